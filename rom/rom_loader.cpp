@@ -1,0 +1,75 @@
+#include "rom/rom_loader.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+size_t rom_buffer_length(uint32_t size) {
+    return size < ROM_MIN_BUFFER ? ROM_MIN_BUFFER : size;
+}
+
+// Reads until `length` bytes are in or the file ends; read() moves at most ~2 GiB per call.
+static size_t read_fully(int fd, uint8_t* buffer, size_t length) {
+    size_t done = 0;
+    while (done < length) {
+        ssize_t got = read(fd, buffer + done, length - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += size_t(got);
+    }
+    return done;
+}
+
+LoadStatus load_rom_file(const char* path, RomImage* image) {
+    struct stat info;
+    if (stat(path, &info) != 0) return LOAD_EMPTY;
+    if (!S_ISREG(info.st_mode)) return LOAD_NOT_A_FILE;
+    if (info.st_size == 0) return LOAD_EMPTY;
+    if (uint64_t(info.st_size) > UINT32_MAX) return LOAD_TOO_LARGE;
+
+    // O_NONBLOCK: a path swapped for a pipe after the stat must not hang the open.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LOAD_CANNOT_OPEN;
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(fd);
+        return LOAD_NOT_A_FILE;
+    }
+    LoadStatus status = read_rom_bytes(fd, uint32_t(info.st_size), image);
+    close(fd);
+    return status;
+}
+
+LoadStatus read_rom_bytes(int fd, uint32_t size, RomImage* image) {
+    size_t length = rom_buffer_length(size);
+    // Only a short file's buffer has a tail to clear; a large one is filled by the read.
+    uint8_t* data = size < ROM_MIN_BUFFER ? (uint8_t*)calloc(length, 1) : (uint8_t*)malloc(length);
+    if (!data) return LOAD_NO_MEMORY;
+    if (read_fully(fd, data, size) != size) {
+        free(data);
+        return LOAD_SHORT_READ;
+    }
+    *image = RomImage{data, length, size};
+    return LOAD_OK;
+}
+
+void free_rom_image(RomImage* image) {
+    free(image->data);
+    *image = RomImage{nullptr, 0, 0};
+}
+
+LoadMessage load_failure_message(LoadStatus status, const char* path) {
+    switch (status) {
+    case LOAD_OK: break;
+    case LOAD_EMPTY: return {"Error filesize", "is 0 bytes", ""};
+    case LOAD_NOT_A_FILE: return {"Not a file:", path, ""};
+    case LOAD_TOO_LARGE: return {"File is 4 GB or larger:", path, ""};
+    case LOAD_CANNOT_OPEN: return {"Unable to open file:", path, ""};
+    case LOAD_NO_MEMORY: return {"Not enough memory for:", path, ""};
+    case LOAD_SHORT_READ: return {"Unable to read all of:", path, ""};
+    }
+    return {"", "", ""};
+}

@@ -1,0 +1,122 @@
+#include "rom/rom_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class RomLoader : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vandrel-rom-XXXXXX";
+        directory = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        free_rom_image(&image);
+        std::string command = "rm -rf '" + directory + "'";
+        ASSERT_EQ(0, system(command.c_str()));
+    }
+    std::string file_of(size_t length, const std::string& name = "rom.bin") {
+        std::string path = directory + "/" + name;
+        std::vector<char> bytes(length);
+        for (size_t i = 0; i < length; i++) bytes[i] = char(0xA5 ^ (i * 7));
+        std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
+        return path;
+    }
+    std::string directory;
+    RomImage image = {nullptr, 0, 0};
+};
+
+TEST_F(RomLoader, BufferIsAtLeast64KiBAndZeroBehindAShortFile) {
+    struct Case {
+        size_t file_length;
+        size_t buffer_length;
+    } cases[] = {{1, 65536}, {65535, 65536}, {65536, 65536}, {65537, 65537}, {200000, 200000}};
+    for (const Case& c : cases) {
+        std::string path = file_of(c.file_length);
+        ASSERT_EQ(load_rom_file(path.c_str(), &image), LOAD_OK) << c.file_length;
+        EXPECT_EQ(image.size, c.file_length);
+        ASSERT_EQ(image.buffer_length, c.buffer_length);
+        for (size_t i = 0; i < c.file_length; i++)
+            ASSERT_EQ(image.data[i], uint8_t(0xA5 ^ (i * 7))) << i;
+        for (size_t i = c.file_length; i < c.buffer_length; i++) ASSERT_EQ(image.data[i], 0) << i;
+        free_rom_image(&image);
+    }
+}
+
+TEST_F(RomLoader, FailuresLeaveThePreviousImageUntouched) {
+    std::string good = file_of(100);
+    ASSERT_EQ(load_rom_file(good.c_str(), &image), LOAD_OK);
+    const uint8_t* before = image.data;
+
+    std::string empty = file_of(0, "empty.bin");
+    std::string unreadable = file_of(10, "locked.bin");
+    chmod(unreadable.c_str(), 0);
+    mkdir((directory + "/folder").c_str(), 0700);
+    std::string fifo = directory + "/pipe";
+    mkfifo(fifo.c_str(), 0600);
+    struct Case {
+        std::string path;
+        LoadStatus status;
+    } cases[] = {
+        {directory + "/missing.bin", LOAD_EMPTY},
+        {empty, LOAD_EMPTY},
+        {directory + "/folder", LOAD_NOT_A_FILE},
+        {fifo, LOAD_NOT_A_FILE},
+        {"", LOAD_EMPTY},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(load_rom_file(c.path.c_str(), &image), c.status) << c.path;
+        EXPECT_EQ(image.data, before);
+        EXPECT_EQ(image.size, 100u);
+    }
+    if (geteuid() != 0) { // root reads whatever the mode says
+        EXPECT_EQ(load_rom_file(unreadable.c_str(), &image), LOAD_CANNOT_OPEN);
+    }
+}
+
+TEST_F(RomLoader, FileOf4GiBOrMoreIsRefused) {
+    std::string path = directory + "/huge.bin";
+    int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, off_t(1) << 32)); // sparse: takes no disk space
+    close(fd);
+    EXPECT_EQ(load_rom_file(path.c_str(), &image), LOAD_TOO_LARGE);
+    EXPECT_EQ(image.data, nullptr);
+}
+
+TEST_F(RomLoader, FileThatShrinksBeforeTheReadIsAShortRead) {
+    std::string path = file_of(100000);
+    int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, truncate(path.c_str(), 5000));
+    EXPECT_EQ(read_rom_bytes(fd, 100000, &image), LOAD_SHORT_READ);
+    close(fd);
+    EXPECT_EQ(image.data, nullptr);
+}
+
+TEST(LoadMessages, NameTheProblemThenThePath) {
+    LoadMessage empty = load_failure_message(LOAD_EMPTY, "/x");
+    EXPECT_STREQ(empty.line1, "Error filesize");
+    EXPECT_STREQ(empty.line2, "is 0 bytes");
+    EXPECT_STREQ(empty.line3, "");
+    LoadMessage open = load_failure_message(LOAD_CANNOT_OPEN, "/x");
+    EXPECT_STREQ(open.line1, "Unable to open file:");
+    EXPECT_STREQ(open.line2, "/x");
+    for (LoadStatus status : {LOAD_NOT_A_FILE, LOAD_TOO_LARGE, LOAD_NO_MEMORY, LOAD_SHORT_READ}) {
+        LoadMessage message = load_failure_message(status, "/x");
+        EXPECT_GT(strlen(message.line1), 0u);
+        EXPECT_STREQ(message.line2, "/x");
+        EXPECT_STREQ(message.line3, "");
+    }
+}
+
+} // namespace
