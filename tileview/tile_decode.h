@@ -20,7 +20,7 @@ constexpr TileFormat TILE_FORMAT_AT_START = {1, 1, 0, 8, 8};
 enum TileDecodeResult {
     TILES_DRAWN,             // every pixel of the area was written
     TILES_UNSUPPORTED_DEPTH, // bpp is not 1, 2, 4 or 8: the caller shows "[Unsupported Mode]"
-    TILES_NOT_DRAWN,         // family or order out of range: nothing was written
+    TILES_NOT_DRAWN,         // family, order or tile size out of range: nothing was written
 };
 
 // Fills pixels (row-major, TILE_AREA_WIDTH x TILE_AREA_HEIGHT) from the bytes at offset on.

@@ -1,0 +1,93 @@
+#include "tileview/tile_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+bool same(const TileFormat& a, const TileFormat& b) {
+    return a.bpp == b.bpp && a.packed == b.packed && a.snes == b.snes && a.width == b.width &&
+           a.height == b.height;
+}
+
+TileFormat apply(TileFormat format, std::initializer_list<ModeChoice> choices) {
+    bool selected[MODE_CHOICE_COUNT] = {};
+    for (ModeChoice choice : choices)
+        selected[choice] = true;
+    return apply_mode_choices(format, selected);
+}
+
+TEST(TileFormat, LabelsAndGroupsOfTheRadioButtons) {
+    struct Case {
+        ModeChoice choice;
+        const char* label;
+        int group;
+    };
+    const Case cases[] = {
+        {MODE_1BPP, "  2 Colour (1bpp)", 0},
+        {MODE_2BPP, "  4 Colour (2bpp)", 0},
+        {MODE_4BPP, " 16 Colour (4bpp)", 0},
+        {MODE_8BPP, "256 Colour (8bpp)", 0},
+        {MODE_1PLANE, "  2 Colour (1plane)", 0},
+        {MODE_2PLANES, "  4 Colour (2planes)", 0},
+        {MODE_4PLANES, " 16 Colour (4planes)", 0},
+        {MODE_8PLANES, "256 Colour (8planes)", 0},
+        {MODE_8X8, "8x8", 1},
+        {MODE_8X16, "8x16", 1},
+        {MODE_16X8, "16x8", 1},
+        {MODE_16X16, "16x16", 1},
+        {MODE_NORMAL, "Normal", 2},
+        {MODE_SNES, "Snes", 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(MODE_CHOICES[c.choice].label, c.label) << c.choice;
+        EXPECT_EQ(MODE_CHOICES[c.choice].group, c.group) << c.label;
+    }
+}
+
+// Starting from values no button sets shows which settings each button writes.
+TEST(TileFormat, EachChoiceSetsOnlyItsOwnSettings) {
+    const TileFormat base = {3, 5, 7, 24, 32};
+    struct Case {
+        ModeChoice choice;
+        TileFormat expected;
+    };
+    const Case cases[] = {
+        {MODE_1BPP, {1, 1, 7, 24, 32}},    {MODE_2BPP, {2, 1, 7, 24, 32}},
+        {MODE_4BPP, {4, 1, 7, 24, 32}},    {MODE_8BPP, {8, 1, 7, 24, 32}},
+        {MODE_1PLANE, {1, 0, 7, 24, 32}},  {MODE_2PLANES, {2, 0, 7, 24, 32}},
+        {MODE_4PLANES, {4, 0, 7, 24, 32}}, {MODE_8PLANES, {8, 0, 7, 24, 32}},
+        {MODE_8X8, {3, 5, 7, 8, 8}},       {MODE_8X16, {3, 5, 7, 8, 16}},
+        {MODE_16X8, {3, 5, 7, 16, 8}},     {MODE_16X16, {3, 5, 7, 16, 16}},
+        {MODE_NORMAL, {3, 5, 0, 24, 32}},  {MODE_SNES, {3, 5, 1, 24, 32}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(same(apply(base, {c.choice}), c.expected)) << MODE_CHOICES[c.choice].label;
+}
+
+TEST(TileFormat, InitialSelectionTurnsTheStartUpFormatIntoFourBits) {
+    const TileFormat applied = apply(TILE_FORMAT_AT_START, {MODE_4BPP, MODE_8X8, MODE_NORMAL});
+    EXPECT_TRUE(same(applied, {4, 1, 0, 8, 8}));
+    EXPECT_TRUE(same(TILE_FORMAT_AT_START, {1, 1, 0, 8, 8}));
+}
+
+TEST(TileFormat, OneChoicePerGroupSetsTheWholeFormat) {
+    const TileFormat applied = apply(TILE_FORMAT_AT_START, {MODE_4PLANES, MODE_8X16, MODE_SNES});
+    EXPECT_TRUE(same(applied, {4, 0, 1, 8, 16}));
+}
+
+// The table's order decides, not the order of selection.
+TEST(TileFormat, LaterRowsOverwriteEarlierOnes) {
+    EXPECT_TRUE(same(apply(TILE_FORMAT_AT_START, {MODE_8PLANES, MODE_2BPP}), {8, 0, 0, 8, 8}));
+    EXPECT_TRUE(same(apply(TILE_FORMAT_AT_START, {MODE_SNES, MODE_NORMAL}), {1, 1, 1, 8, 8}));
+    EXPECT_TRUE(same(apply(TILE_FORMAT_AT_START, {MODE_16X16, MODE_8X16}), {1, 1, 0, 16, 16}));
+}
+
+TEST(TileFormat, NothingSelectedLeavesTheFormat) {
+    const TileFormat format = {2, 0, 1, 16, 8};
+    EXPECT_TRUE(same(apply(format, {}), format));
+}
+
+} // namespace

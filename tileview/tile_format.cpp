@@ -1,0 +1,44 @@
+#include "tileview/tile_format.h"
+
+// clang-format off
+const ModeChoiceRow MODE_CHOICES[MODE_CHOICE_COUNT] = {
+    // label                  group bpp packed snes width height
+    {"  2 Colour (1bpp)",     0,    1,  1,     -1,  -1,   -1}, // MODE_1BPP
+    {"  4 Colour (2bpp)",     0,    2,  1,     -1,  -1,   -1}, // MODE_2BPP
+    {" 16 Colour (4bpp)",     0,    4,  1,     -1,  -1,   -1}, // MODE_4BPP
+    {"256 Colour (8bpp)",     0,    8,  1,     -1,  -1,   -1}, // MODE_8BPP
+    {"  2 Colour (1plane)",   0,    1,  0,     -1,  -1,   -1}, // MODE_1PLANE
+    {"  4 Colour (2planes)",  0,    2,  0,     -1,  -1,   -1}, // MODE_2PLANES
+    {" 16 Colour (4planes)",  0,    4,  0,     -1,  -1,   -1}, // MODE_4PLANES
+    {"256 Colour (8planes)",  0,    8,  0,     -1,  -1,   -1}, // MODE_8PLANES
+    {"8x8",                   1,    -1, -1,    -1,  8,    8},  // MODE_8X8
+    {"8x16",                  1,    -1, -1,    -1,  8,    16}, // MODE_8X16
+    {"16x8",                  1,    -1, -1,    -1,  16,   8},  // MODE_16X8
+    {"16x16",                 1,    -1, -1,    -1,  16,   16}, // MODE_16X16
+    {"Normal",                2,    -1, -1,    0,   -1,   -1}, // MODE_NORMAL
+    {"Snes",                  2,    -1, -1,    1,   -1,   -1}, // MODE_SNES
+};
+// clang-format on
+static_assert(sizeof(MODE_CHOICES) / sizeof(MODE_CHOICES[0]) == MODE_CHOICE_COUNT,
+              "one row per radio button");
+
+namespace {
+
+void set_if_given(int32_t& setting, int value) {
+    if (value != -1) setting = value;
+}
+
+} // namespace
+
+TileFormat apply_mode_choices(TileFormat format, const bool selected[MODE_CHOICE_COUNT]) {
+    for (int choice = 0; choice < MODE_CHOICE_COUNT; ++choice) {
+        if (!selected[choice]) continue;
+        const ModeChoiceRow& row = MODE_CHOICES[choice];
+        set_if_given(format.bpp, row.bpp);
+        set_if_given(format.packed, row.packed);
+        set_if_given(format.snes, row.snes);
+        set_if_given(format.width, row.width);
+        set_if_given(format.height, row.height);
+    }
+    return format;
+}
