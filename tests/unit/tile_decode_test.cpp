@@ -375,29 +375,31 @@ TEST(DecodeTiles, LastBytesOfAMebibyteAtEightBitsThenZero) {
 
 // Whatever the offset, only bytes inside the buffer are read and the rest count as 0.
 TEST(DecodeTiles, OffsetsAtAndPastTheEndReadNothingOutside) {
-    constexpr size_t length = 1000;
-    const std::vector<uint8_t> content = random_bytes(length, 99);
-    ExactBuffer rom(length);
-    std::memcpy(rom.bytes.get(), content.data(), length);
-    std::vector<uint8_t> padded(content);
-    padded.resize(length + 70000, 0);
+    // Shorter than any screen, and longer than one, where a wrapped end would fit inside.
+    for (const size_t length : {size_t{1000}, size_t{70000}}) {
+        const std::vector<uint8_t> content = random_bytes(length, 99);
+        ExactBuffer rom(length);
+        std::memcpy(rom.bytes.get(), content.data(), length);
+        std::vector<uint8_t> padded(content);
+        padded.resize(length + 70000, 0);
 
-    const uint32_t offsets[] = {length - 1,  length,      length + 1,
-                                0x7FFFFFFFu, 0xFFFFFFF0u, 0xFFFFFFFFu};
-    for (const TileFormat& format : every_layout_and_size())
-        for (uint32_t offset : offsets) {
-            const std::vector<uint8_t> pixels =
-                decode_or_fail(rom.bytes.get(), rom.length, offset, format);
-            if (offset < length) {
-                EXPECT_EQ(pixels, decode_or_fail(padded.data(), padded.size(), offset, format))
-                    << describe(format) << " offset " << offset;
-                EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0), AREA_PIXELS);
-            } else {
-                // A read position worked out in 32 bits would wrap round into the buffer.
-                EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), AREA_PIXELS)
-                    << describe(format) << " offset " << offset;
+        const uint32_t end = static_cast<uint32_t>(length);
+        const uint32_t offsets[] = {end - 1, end, end + 1, 0x7FFFFFFFu, 0xFFFFFFF0u, 0xFFFFFFFFu};
+        for (const TileFormat& format : every_layout_and_size())
+            for (uint32_t offset : offsets) {
+                const std::vector<uint8_t> pixels =
+                    decode_or_fail(rom.bytes.get(), rom.length, offset, format);
+                if (offset < end) {
+                    EXPECT_EQ(pixels, decode_or_fail(padded.data(), padded.size(), offset, format))
+                        << describe(format) << " offset " << offset;
+                    EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0), AREA_PIXELS);
+                } else {
+                    // A read position worked out in 32 bits would wrap round into the buffer.
+                    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), AREA_PIXELS)
+                        << describe(format) << " offset " << offset << " of " << length;
+                }
             }
-        }
+    }
 }
 
 TEST(DecodeTiles, EmptyBufferDrawsZeros) {
