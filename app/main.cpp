@@ -1,1 +1,90 @@
-int main() { return 0; }
+// Start-up and shutdown.
+#include <allegro.h>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_font_allegro.h"
+#include "app/app_state.h"
+#include "app/data_path.h"
+#include "app/display.h"
+#include "app/gui.h"
+#include "app/main_screen.h"
+#include "app/palette.h"
+#include "app/settings.h"
+#include "app/title_line.h"
+#include "rom/rom_screen.h"
+
+static void on_close_button() { close_requested = true; }
+
+// The program's own path, however long it is.
+static std::string program_path() {
+    std::vector<char> buffer(1024);
+    for (;;) {
+        get_executable_name(buffer.data(), int(buffer.size()));
+        std::string path(buffer.data());
+        if (path.size() + 1 < buffer.size()) return path;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The background picture tiled two by two; the upper copies start 16 rows into it.
+static void draw_background(BITMAP* picture) {
+    blit(picture, screen, 0, 16, 0, 0, 320, 240);
+    blit(picture, screen, 0, 16, 320, 0, 320, 240);
+    blit(picture, screen, 0, 0, 0, 240, 320, 240);
+    blit(picture, screen, 0, 0, 320, 240, 320, 240);
+}
+
+int main(int argc, char** argv) {
+    (void)argc;
+    (void)argv;
+    // Bytes 0x80..0xFF are characters of the font, not parts of UTF-8 sequences.
+    set_uformat(U_ASCII);
+    // Without a display the library cannot start its drivers; the data file can still be
+    // checked first, and the missing display is then reported as the missing screen mode.
+    bool have_display = allegro_init() == 0;
+    if (have_display) {
+        install_keyboard();
+        install_mouse();
+        install_timer();
+    } else {
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+    }
+
+    set_color_depth(8);
+    std::string data_path = data_file_path(program_path());
+    DATAFILE* data = load_datafile(data_path.c_str());
+    if (!data) {
+        printf("Error Loading: %s!\n", DATA_FILE_NAME);
+        return 1;
+    }
+
+    set_window_title("Vandrel");
+    if (!have_display || !set_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H))
+        fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
+    set_close_button_callback(on_close_button);
+
+    write_ui_colours(app_palette);
+    FONT* app_font = make_app_font();
+    font = app_font;
+
+    set_palette((RGB*)data[1].dat);
+    draw_background((BITMAP*)data[0].dat);
+    alert(PRODUCT_TITLE, "Relative search, hex and tile views", "for ROM translators", "OK",
+          NULL, 0, 0);
+    set_palette(app_palette);
+
+    if (read_settings(SETTINGS_FILE_NAME, rom_path, search_text)) reload_rom();
+
+    show_mouse(screen);
+    do_dialog(main_dialog, -1);
+
+    free_rom_image(&rom);
+    write_settings(SETTINGS_FILE_NAME, rom_path, search_text);
+    unload_datafile(data);
+    destroy_app_font(app_font);
+    return 0;
+}
+END_OF_MAIN()

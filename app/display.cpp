@@ -1,0 +1,18 @@
+#include "app/display.h"
+
+#include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
+
+bool set_screen_mode(int width, int height) {
+    // A window under X11 stands in for the full-screen linear 256-colour mode.
+    set_color_depth(8);
+    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0) == 0;
+}
+
+void fail_screen_mode(int width, int height) {
+    if (system_driver && system_driver->id != SYSTEM_NONE) set_gfx_mode(GFX_TEXT, 80, 40, 0, 0);
+    printf("Unable to open %dx%dx8bpp VESA2L screen\n", width, height);
+    fflush(stdout);
+    exit(1);
+}

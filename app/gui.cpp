@@ -1,0 +1,36 @@
+#include "app/gui.h"
+
+#include "app/app_state.h"
+#include "app/palette.h"
+
+PALETTE app_palette;
+
+// Short enough that keys and the clock feel immediate, long enough to keep an idle
+// dialog near zero processor time (the library's loop would otherwise spin).
+static const int IDLE_REST_MS = 10;
+
+int button_action(int msg, DIALOG* d, int c, void (*action)()) {
+    if (d_button_proc(msg, d, c) != D_CLOSE) return D_O_K;
+    action();
+    return D_REDRAW;
+}
+
+int idle_proc(int msg, DIALOG*, int) {
+    if (msg != MSG_IDLE) return D_O_K;
+    if (close_requested) return D_CLOSE;
+    rest(IDLE_REST_MS);
+    return D_O_K;
+}
+
+void show_message(const char* line1, const char* line2, const char* line3, const char* button) {
+    alert(line1, line2, line3, button, NULL, 0, 0);
+}
+
+void show_warning(const char* line2, const char* line3) {
+    show_message("Warning:", line2, line3, "Who Cares?");
+}
+
+void write_ui_colours(RGB* palette) {
+    for (const PaletteEntry& entry : UI_COLOURS)
+        palette[entry.index] = RGB{entry.red, entry.green, entry.blue, 0};
+}

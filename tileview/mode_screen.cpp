@@ -1,0 +1,48 @@
+#include "tileview/mode_screen.h"
+
+#include "app/app_state.h"
+#include "app/gui.h"
+#include "app/palette.h"
+#include "tileview/tile_format.h"
+
+// The radio buttons' labels and groups come from MODE_CHOICES, row for row.
+// clang-format off
+static DIALOG mode_dialog[] = {
+    // proc          x    y    w    h    fg        bg        key flags       d1 d2 dp                dp2   dp3
+    {d_box_proc,     72,  24,  240, 192, UI_WHITE, UI_BLACK, 0,  D_EXIT,     0, 0, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  40,  64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  50,  64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  60,  64,  10,  UI_WHITE, UI_BLACK, 0,  D_SELECTED, 0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  70,  64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  90,  64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  100, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  110, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  120, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  140, 64,  10,  UI_WHITE, UI_BLACK, 0,  D_SELECTED, 1, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  150, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          1, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  160, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          1, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   80,  170, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          1, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   160, 140, 64,  10,  UI_WHITE, UI_BLACK, 0,  D_SELECTED, 2, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   160, 150, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          2, 1, NULL,             NULL, NULL},
+    {d_button_proc,  80,  190, 48,  16,  UI_WHITE, UI_BLACK, 0,  D_EXIT,     0, 0, (void*)"&Back",   NULL, NULL},
+    IDLE_ROW,
+    {NULL,           0,   0,   0,   0,   0,        0,        0,  0,          0, 0, NULL,             NULL, NULL},
+};
+// clang-format on
+static const int FIRST_CHOICE_ROW = 1;
+static_assert(sizeof mode_dialog / sizeof mode_dialog[0] == FIRST_CHOICE_ROW + MODE_CHOICE_COUNT + 3,
+              "frame, one radio button per choice, Back, idle row, end");
+
+static void choose_mode() {
+    for (int i = 0; i < MODE_CHOICE_COUNT; i++) {
+        DIALOG& button = mode_dialog[FIRST_CHOICE_ROW + i];
+        button.dp = (void*)MODE_CHOICES[i].label;
+    }
+    do_dialog(mode_dialog, -1);
+    bool selected[MODE_CHOICE_COUNT];
+    for (int i = 0; i < MODE_CHOICE_COUNT; i++)
+        selected[i] = mode_dialog[FIRST_CHOICE_ROW + i].flags & D_SELECTED;
+    tile_format = apply_mode_choices(tile_format, selected);
+}
+
+int mode_proc(int msg, DIALOG* d, int c) { return button_action(msg, d, c, choose_mode); }

@@ -1,0 +1,5 @@
+#pragma once
+#include <allegro.h>
+
+// "Mode": the tile format dialog; its selection applies on "Back" and on Esc alike.
+int mode_proc(int msg, DIALOG* d, int c);
