@@ -1,5 +1,7 @@
 #include "tileview/tile_screen.h"
 
+#include <cstring>
+
 #include "app/app_state.h"
 #include "app/display.h"
 #include "app/gui.h"
@@ -20,7 +22,10 @@ static int tile_view_proc(int msg, DIALOG*, int) {
     case TILES_DRAWN:
         for (int y = 0; y < TILE_AREA_HEIGHT; y++)
             memcpy(area->line[y], pixels + y * TILE_AREA_WIDTH, TILE_AREA_WIDTH);
+        // The pointer is drawn into the screen: lift it so it does not keep stale tiles.
+        scare_mouse_area(TILE_AREA_X, 0, TILE_AREA_WIDTH, TILE_AREA_HEIGHT);
         blit(area, screen, 0, 0, TILE_AREA_X, 0, TILE_AREA_WIDTH, TILE_AREA_HEIGHT);
+        unscare_mouse();
         break;
     case TILES_UNSUPPORTED_DEPTH:
         textout_ex(screen, font, "[Unsupported Mode]", TILE_AREA_X, 0, UI_WHITE, UI_BLACK);
