@@ -1,6 +1,9 @@
 #include "search/relative_search.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "search/scan_filter.h"
 
 // The character that a base stands for, and the highest base whose whole range
 // ('a'..'z', 'A'..'Z', '1'..'9') still fits into byte values 0..255.
@@ -49,7 +52,7 @@ bool is_weak_text(const TextAnalysis& analysis) {
 
 // The exact rule for one start offset s; every position the text covers lies in the buffer.
 // Within a class, byte minus character must be one and the same integer for all members.
-// Bytes count as 0..255 and the difference is signed: equal modulo 256 is not enough.
+// Bytes count as 0..255 and the difference is signed, without wrap-around.
 static bool match_at(const uint8_t* data, uint32_t s, const TextAnalysis& analysis,
                      MatchBases* bases) {
     int base[CLASS_COUNT];
@@ -61,8 +64,7 @@ static bool match_at(const uint8_t* data, uint32_t s, const TextAnalysis& analys
         }
         int anchor_shift = int(data[s + a]) - int(analysis.text[a]);
         for (int j = a + 1; j < analysis.length; j++) {
-            if (analysis.member[k][j] &&
-                ((int(data[s + j]) - int(analysis.text[j]) - anchor_shift) & 255) != 0)
+            if (analysis.member[k][j] && int(data[s + j]) - int(analysis.text[j]) != anchor_shift)
                 return false;
         }
         // Only the low 8 bits are kept, so a base below 0 lands above max_base.
@@ -73,17 +75,30 @@ static bool match_at(const uint8_t* data, uint32_t s, const TextAnalysis& analys
     return true;
 }
 
-void relative_scan(const RomView& rom, const TextAnalysis& analysis, MatchSink sink,
-                   void* context) {
+void relative_scan_with_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                               MatchSink sink, void* context) {
     // The empty text still needs a byte under its start.
     uint32_t covered = analysis.length > 0 ? uint32_t(analysis.length) : 1;
     if (rom.size < covered) return;
-    uint32_t last_start = rom.size - covered;
-    for (uint64_t s = 0; s <= last_start; s++) {
-        MatchBases bases;
-        if (match_at(rom.data, uint32_t(s), analysis, &bases) && !sink(context, uint32_t(s), bases))
-            return;
+    const uint64_t end = uint64_t(rom.size - covered) + 1;
+    ScanFilter filter;
+    build_scan_filter(analysis, &filter);
+    // The filter only narrows the offsets down, a chunk at a time; the exact rule decides.
+    Survivors survivors;
+    for (uint64_t begin = 0; begin < end; begin += FILTER_CHUNK) {
+        int count = static_cast<int>(std::min<uint64_t>(FILTER_CHUNK, end - begin));
+        filter_offsets(engine, rom.data, static_cast<uint32_t>(begin), count, filter, &survivors);
+        for (int i = 0; i < survivors.count; i++) {
+            uint32_t s = survivors.offsets[i];
+            MatchBases bases;
+            if (match_at(rom.data, s, analysis, &bases) && !sink(context, s, bases)) return;
+        }
     }
+}
+
+void relative_scan(const RomView& rom, const TextAnalysis& analysis, MatchSink sink,
+                   void* context) {
+    relative_scan_with_engine(best_scan_engine(), rom, analysis, sink, context);
 }
 
 namespace {

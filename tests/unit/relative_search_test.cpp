@@ -1,4 +1,5 @@
 #include "search/relative_search.h"
+#include "search/scan_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,22 @@ std::vector<Found> scan(const RomView& rom, const std::string& text) {
     std::vector<Found> found;
     relative_scan(rom, analysis, collect, &found);
     return found;
+}
+
+std::vector<Found> scan_with(ScanEngine engine, const RomView& rom, const std::string& text) {
+    TextAnalysis analysis;
+    analyse_text(text.c_str(), &analysis);
+    std::vector<Found> found;
+    relative_scan_with_engine(engine, rom, analysis, collect, &found);
+    return found;
+}
+
+std::vector<ScanEngine> available_engines() {
+    std::vector<ScanEngine> engines;
+    for (int e = 0; e < SCAN_ENGINE_COUNT; e++) {
+        if (scan_engine_available(ScanEngine(e))) engines.push_back(ScanEngine(e));
+    }
+    return engines;
 }
 
 std::vector<Found> scan(const std::vector<uint8_t>& content, const std::string& text) {
@@ -446,7 +463,7 @@ std::vector<uint8_t> random_rom(size_t size, const std::string& text, std::mt199
     return rom;
 }
 
-TEST(RelativeScanCrossCheck, AgreesWithNaiveScanOnRandomImages) {
+TEST(RelativeScanCrossCheck, EveryEngineAgreesWithNaiveScanOnRandomImages) {
     std::mt19937 rng(20240611);
     int rounds_with_matches = 0;
     for (int round = 0; round < 600; round++) {
@@ -457,9 +474,38 @@ TEST(RelativeScanCrossCheck, AgreesWithNaiveScanOnRandomImages) {
         std::vector<Found> expected = naive_scan(rom.bytes.get(), size, text);
         ASSERT_EQ(expected, scan(rom.view(), text))
             << "round " << round << " size " << size << " text \"" << text << '"';
+        for (ScanEngine engine : available_engines()) {
+            ASSERT_EQ(expected, scan_with(engine, rom.view(), text))
+                << scan_engine_name(engine) << " round " << round << " size " << size << " text \""
+                << text << '"';
+        }
         rounds_with_matches += !expected.empty();
     }
     EXPECT_GT(rounds_with_matches, 300);
+}
+
+// Image sizes around every block width, with a copy of the text ending on the last byte of
+// a buffer of exactly that size: a vector load past the end would be caught by ASan.
+TEST(RelativeScanCrossCheck, EveryEngineStopsAtTheEndOfTheBuffer) {
+    std::mt19937 rng(4242);
+    const std::string texts[] = {"Sword", "HP 99", "ab", "The princess waits in the east tower 42.",
+                                 std::string("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1"
+                                             "23456789 .!")};
+    for (const std::string& text : texts) {
+        ASSERT_LE(text.size(), 64u); // the longest the main screen takes
+        for (size_t size = text.size(); size < text.size() + 200; size++) {
+            std::vector<uint8_t> content(size);
+            for (uint8_t& b : content)
+                b = uint8_t(rng() % 4);
+            plant(&content, size - text.size(), text, rng);
+            ExactBuffer rom(content);
+            std::vector<Found> expected = naive_scan(rom.bytes.get(), size, text);
+            for (ScanEngine engine : available_engines()) {
+                ASSERT_EQ(expected, scan_with(engine, rom.view(), text))
+                    << scan_engine_name(engine) << " size " << size << " \"" << text << '"';
+            }
+        }
+    }
 }
 
 TEST_F(SearchTest, SearchAgreesWithNaiveScanIncludingTheCap) {

@@ -1,0 +1,48 @@
+#pragma once
+// The fast filter in front of the exact match rule: it tests many start offsets at once
+// against one or two differences the text requires and lists the survivors.
+#include <cstdint>
+
+#include "search/relative_search.h"
+
+// A pair of text positions of one class whose bytes must differ by `difference` modulo 256.
+// Modulo 256 alone is not the whole rule, so every survivor goes on to the exact rule.
+struct ScanPair {
+    int anchor_position; // the class's first member
+    int member_position; // a later member of the same class
+    uint8_t difference;  // text[member] - text[anchor], low 8 bits
+};
+
+struct ScanFilter {
+    int pair_count; // 0 (every offset survives) or 2; a text with one pair repeats it
+    ScanPair pairs[2];
+};
+
+// Picks the two pairs most likely to reject an offset.
+void build_scan_filter(const TextAnalysis& analysis, ScanFilter* filter);
+
+// The ways of running the filter, narrowest first. Portable runs anywhere.
+enum ScanEngine { SCAN_ENGINE_PORTABLE, SCAN_ENGINE_SSE2, SCAN_ENGINE_AVX2, SCAN_ENGINE_COUNT };
+
+bool scan_engine_available(ScanEngine engine);
+ScanEngine best_scan_engine(); // the widest this processor runs
+const char* scan_engine_name(ScanEngine engine);
+
+// Start offsets filtered per call; a multiple of every engine's block of 64 offsets.
+constexpr int FILTER_CHUNK = 4096;
+
+struct Survivors {
+    int count;
+    uint32_t offsets[FILTER_CHUNK];
+};
+
+// Lists, in ascending order, the start offsets among begin .. begin + count - 1
+// (count at most FILTER_CHUNK) that pass the filter. Every byte it reads lies below
+// begin + count - 1 + the text's length, so it stays inside the file as long as the
+// last offset leaves room for the text.
+void filter_offsets(ScanEngine engine, const uint8_t* data, uint32_t begin, int count,
+                    const ScanFilter& filter, Survivors* survivors);
+
+// relative_scan with a chosen engine, so that tests and the benchmark can compare them.
+void relative_scan_with_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                               MatchSink sink, void* context);
