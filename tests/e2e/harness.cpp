@@ -1,0 +1,703 @@
+#include "tests/e2e/harness.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+
+#include "data/app_font.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that clash with GoogleTest.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#ifndef VANDREL_PROGRAM
+#error "VANDREL_PROGRAM must name the program under test"
+#endif
+#ifndef E2E_SHOTS_DIR
+#error "E2E_SHOTS_DIR must name the folder for screenshots of failing tests"
+#endif
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Every poll loop sleeps this long between looks.
+constexpr Millis POLL_STEP{10};
+// SIGTERM is given this long before SIGKILL.
+constexpr Millis TERM_GRACE{2000};
+// One xdotool command; they take milliseconds.
+constexpr Millis XDOTOOL_TIMEOUT{5000};
+
+// ---- Processes ----
+
+struct SpawnSpec {
+    std::string path;
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    std::string cwd;
+    std::string out_file, err_file; // /dev/null when empty
+    int pass_fd = -1;               // handed to the child as its fd 3
+};
+
+std::vector<char*> c_strings(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+std::string find_in_path(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
+int open_for_child(const std::string& path, bool output) {
+    const std::string& target = path.empty() ? std::string("/dev/null") : path;
+    int flags = output ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDONLY;
+    return open(target.c_str(), flags | O_CLOEXEC, 0644);
+}
+
+// Starts a child; -1 with `error` set when it could not be started. The child gets SIGKILL
+// if the test process dies first, so nothing outlives a crashed or killed test.
+pid_t spawn(SpawnSpec spec, std::string* error) {
+    std::vector<std::string> argv =
+        spec.argv.empty() ? std::vector<std::string>{spec.path} : spec.argv;
+    std::vector<char*> c_argv = c_strings(argv);
+    std::vector<char*> c_env = c_strings(spec.env);
+    std::string path = find_in_path(spec.path);
+
+    int in_fd = open_for_child("", false);
+    int out_fd = open_for_child(spec.out_file, true);
+    int err_fd = open_for_child(spec.err_file, true);
+    int report[2]; // the child writes its exec errno here; EOF means exec succeeded
+    if (in_fd < 0 || out_fd < 0 || err_fd < 0 || pipe2(report, O_CLOEXEC) != 0) {
+        *error = "cannot prepare the files of " + path + ": " + std::strerror(errno);
+        for (int fd : {in_fd, out_fd, err_fd})
+            if (fd >= 0) close(fd);
+        return -1;
+    }
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        dup2(in_fd, 0);
+        dup2(out_fd, 1);
+        dup2(err_fd, 2);
+        if (spec.pass_fd >= 0) {
+            if (spec.pass_fd != 3) dup2(spec.pass_fd, 3);
+            fcntl(3, F_SETFD, 0);
+        }
+        for (int fd = spec.pass_fd >= 0 ? 4 : 3; fd < 1024; ++fd)
+            if (fd != report[1]) close(fd);
+        if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) {
+            int e = errno;
+            (void)!write(report[1], &e, sizeof e);
+            _exit(127);
+        }
+        execve(path.c_str(), c_argv.data(), c_env.data());
+        int e = errno;
+        (void)!write(report[1], &e, sizeof e);
+        _exit(127);
+    }
+    close(in_fd);
+    close(out_fd);
+    close(err_fd);
+    close(report[1]);
+    if (pid < 0) {
+        close(report[0]);
+        *error = std::string("fork failed: ") + std::strerror(errno);
+        return -1;
+    }
+    int child_errno = 0;
+    ssize_t got;
+    do
+        got = read(report[0], &child_errno, sizeof child_errno);
+    while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got > 0) {
+        waitpid(pid, nullptr, 0);
+        *error = "cannot start " + path + " in '" + spec.cwd + "': " + std::strerror(child_errno);
+        return -1;
+    }
+    return pid;
+}
+
+int decode_status(int raw) {
+    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return -1;
+}
+
+// The status once the child has ended, polling until the deadline.
+std::optional<int> wait_for_child(pid_t pid, Clock::time_point deadline) {
+    for (;;) {
+        int raw = 0;
+        pid_t r = waitpid(pid, &raw, WNOHANG);
+        if (r == pid) return decode_status(raw);
+        if (r < 0 && errno != EINTR) return -1; // not our child any more; nothing left to wait for
+        if (Clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(Millis(2));
+    }
+}
+
+// SIGTERM, then SIGKILL after the grace period; always reaps.
+void end_child(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    if (wait_for_child(pid, Clock::now() + TERM_GRACE)) return;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+RunResult run_to_end(const SpawnSpec& spec, Millis timeout) {
+    RunResult result;
+    std::string error;
+    pid_t pid = spawn(spec, &error);
+    if (pid < 0) {
+        result.err = error;
+        return result;
+    }
+    std::optional<int> status = wait_for_child(pid, Clock::now() + timeout);
+    if (!status) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    result.finished = status.has_value();
+    result.status = status.value_or(-1);
+    result.out = read_file(spec.out_file);
+    result.err = read_file(spec.err_file);
+    return result;
+}
+
+std::string base_name(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string dir_name(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// ---- Screenshots of failing tests ----
+
+std::string current_test_name() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "no_test";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
+std::string next_shot_path(const std::string& note) {
+    static std::map<std::string, int> shots_taken; // per test
+    std::string dir = E2E_SHOTS_DIR;
+    std::string partial;
+    for (size_t slash = 1; slash != std::string::npos;) {
+        slash = dir.find('/', slash + 1);
+        partial = dir.substr(0, slash);
+        mkdir(partial.c_str(), 0755);
+    }
+    std::string test = current_test_name();
+    std::string path = dir + "/" + test;
+    if (int taken = shots_taken[test]++; taken > 0) path += "-" + std::to_string(taken + 1);
+    if (!note.empty()) path += "-" + note;
+    return path + ".png";
+}
+
+// ---- Glyphs ----
+
+uint64_t pack_rows(const uint8_t rows[8]) {
+    uint64_t key = 0;
+    for (int r = 0; r < 8; ++r)
+        key = (key << 8) | rows[r];
+    return key;
+}
+
+const std::unordered_map<uint64_t, char>& glyph_codes() {
+    static const std::unordered_map<uint64_t, char> codes = [] {
+        std::unordered_map<uint64_t, char> map;
+        // The first code with a pattern wins: the blank reads as 32, not 255.
+        for (int code = APP_FONT_FIRST; code < APP_FONT_FIRST + APP_FONT_GLYPHS; ++code)
+            map.emplace(pack_rows(app_font_glyph((unsigned char)code)), char(code));
+        return map;
+    }();
+    return codes;
+}
+
+// One cell as 8 row bytes; false when it does not lie wholly on the screen.
+bool cell_rows(const Screenshot& shot, int x, int y, Rgb fg, uint8_t rows[8]) {
+    if (!shot.contains(x, y) || !shot.contains(x + 7, y + 7)) return false;
+    for (int r = 0; r < 8; ++r) {
+        uint8_t bits = 0;
+        for (int c = 0; c < 8; ++c)
+            if (shot.at(x + c, y + r) == fg) bits |= uint8_t(0x80 >> c);
+        rows[r] = bits;
+    }
+    return true;
+}
+
+int x_error_count = 0;
+int count_x_error(Display*, XErrorEvent*) {
+    ++x_error_count;
+    return 0;
+}
+
+} // namespace
+
+// ---- Colours ----
+
+Rgb display_rgb(int red6, int green6, int blue6) {
+    return {display_component(red6), display_component(green6), display_component(blue6)};
+}
+
+Rgb ui_rgb(UiColour colour) {
+    for (const PaletteEntry& e : UI_COLOURS)
+        if (e.index == colour) return display_rgb(e.red, e.green, e.blue);
+    throw std::invalid_argument("not a UI colour: " + std::to_string(int(colour)));
+}
+
+int palette_index(Rgb colour, const PaletteEntry* entries, int count) {
+    for (int i = 0; i < count; ++i)
+        if (display_rgb(entries[i].red, entries[i].green, entries[i].blue) == colour)
+            return entries[i].index;
+    return -1;
+}
+
+int ui_palette_index(Rgb colour) {
+    return palette_index(colour, UI_COLOURS, UI_COLOUR_COUNT);
+}
+
+bool save_png(const Screenshot& shot, const std::string& path) {
+    if (shot.empty()) return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(shot.width);
+    image.height = png_uint_32(shot.height);
+    image.format = PNG_FORMAT_RGB;
+    static_assert(sizeof(Rgb) == 3, "pixels are packed RGB triples");
+    return png_image_write_to_file(&image, path.c_str(), 0, shot.pixels.data(), 0, nullptr) != 0;
+}
+
+// ---- Text ----
+
+char glyph_for_rows(const uint8_t rows[8]) {
+    auto found = glyph_codes().find(pack_rows(rows));
+    return found == glyph_codes().end() ? '?' : found->second;
+}
+
+std::string read_text(const Screenshot& shot, int x, int y, int n_chars, Rgb fg) {
+    std::string text;
+    for (int i = 0; i < n_chars; ++i) {
+        uint8_t rows[8];
+        text += cell_rows(shot, x + 8 * i, y, fg, rows) ? glyph_for_rows(rows) : '?';
+    }
+    return text;
+}
+
+std::string read_line(const Screenshot& shot, int y, Rgb fg) {
+    std::string text = read_text(shot, 0, y, shot.width / 8, fg);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::optional<Point> find_text(const Screenshot& shot, const std::string& text, Rgb fg) {
+    if (text.empty()) return std::nullopt;
+    const int n = int(text.size());
+    for (int y = 0; y + 8 <= shot.height; ++y) {
+        for (int x = 0; x + 8 * n <= shot.width; ++x) {
+            bool match = true;
+            for (int i = 0; i < n && match; ++i) {
+                const uint8_t* glyph = app_font_glyph((unsigned char)text[size_t(i)]);
+                for (int r = 0; r < 8 && match; ++r)
+                    for (int c = 0; c < 8 && match; ++c) {
+                        bool set = shot.at(x + 8 * i + c, y + r) == fg;
+                        match = set == bool(glyph[r] & (0x80 >> c));
+                    }
+            }
+            if (match) return Point{x, y};
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- Files ----
+
+TempDir::TempDir(const std::string& prefix) {
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    nftw(
+        path_.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (stat(from.c_str(), &st) != 0) return false;
+    return write_file(to, read_file(from)) && chmod(to.c_str(), st.st_mode & 07777) == 0;
+}
+
+bool make_dir(const std::string& path) {
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+RunResult run_program(const RunSpec& spec) {
+    TempDir outputs("vandrel-run");
+    SpawnSpec s{spec.program,          spec.argv, spec.env, spec.cwd, outputs.file("stdout"),
+                outputs.file("stderr")};
+    return run_to_end(s, spec.timeout);
+}
+
+std::string vandrel_program() {
+    return VANDREL_PROGRAM;
+}
+
+std::string vandrel_data_file() {
+    return dir_name(vandrel_program()) + "/Mornu.dat";
+}
+
+// ---- Session ----
+
+Session::Session(SessionOptions options) : options_(std::move(options)) {
+    work_dir_ = root_.file("work");
+    out_dir_ = root_.file("out");
+    make_dir(work_dir_);
+    make_dir(out_dir_);
+}
+
+Session::~Session() {
+    if (::testing::Test::HasFailure() && !shot_saved_ && display_) save_shot("end");
+    stop_program();
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+    display_ = nullptr;
+    stop_xvfb();
+}
+
+bool Session::fail(const std::string& message) {
+    ADD_FAILURE() << message;
+    if (!shot_saved_ && display_ && window_) save_shot();
+    return false;
+}
+
+bool Session::start(Millis timeout) {
+    Clock::time_point deadline = Clock::now() + timeout;
+    for (const auto& [name, bytes] : options_.files)
+        if (!write_file(work_file(name), bytes)) return fail("cannot write " + work_file(name));
+
+    const std::string name = base_name(options_.program);
+    program_path_ = options_.program;
+    if (options_.placement != Placement::build_dir) {
+        std::string prog_dir = root_.file("prog");
+        make_dir(prog_dir);
+        program_path_ = prog_dir + "/" + name;
+        bool placed = true;
+        if (options_.placement == Placement::symlinked)
+            placed = symlink(options_.program.c_str(), program_path_.c_str()) == 0;
+        else
+            placed = copy_file(options_.program, program_path_);
+        if (options_.placement == Placement::copied)
+            placed = placed && copy_file(vandrel_data_file(), prog_dir + "/Mornu.dat");
+        if (!placed) return fail("cannot place the program in " + prog_dir);
+    }
+
+    if (!start_xvfb(timeout)) return false;
+
+    std::vector<std::string> argv{program_path_};
+    argv.insert(argv.end(), options_.args.begin(), options_.args.end());
+    std::vector<std::string> env{"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + root_.path(),
+                                 "DISPLAY=" + display_name_};
+    env.insert(env.end(), options_.extra_env.begin(), options_.extra_env.end());
+    SpawnSpec spec{program_path_, argv, env, work_dir_, out_dir_ + "/stdout", out_dir_ + "/stderr"};
+    std::string error;
+    program_pid_ = spawn(spec, &error);
+    if (program_pid_ < 0) return fail(error);
+    return find_window(std::chrono::duration_cast<Millis>(deadline - Clock::now()));
+}
+
+bool Session::start_xvfb(Millis timeout) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return fail("pipe failed");
+    SpawnSpec spec{"Xvfb",
+                   {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                   {"PATH=/usr/local/bin:/usr/bin:/bin"},
+                   "",
+                   "",
+                   out_dir_ + "/xvfb.log",
+                   fds[1]};
+    std::string error;
+    xvfb_pid_ = spawn(spec, &error);
+    close(fds[1]);
+    if (xvfb_pid_ < 0) {
+        close(fds[0]);
+        return fail(error);
+    }
+    // Xvfb writes its display number and a newline once it accepts connections.
+    std::string number;
+    Clock::time_point deadline = Clock::now() + timeout;
+    while (number.find('\n') == std::string::npos) {
+        int left = int(std::chrono::duration_cast<Millis>(deadline - Clock::now()).count());
+        pollfd p{fds[0], POLLIN, 0};
+        if (left <= 0 || poll(&p, 1, left) <= 0) break;
+        char buf[32];
+        ssize_t got = read(fds[0], buf, sizeof buf);
+        if (got <= 0) break;
+        number.append(buf, size_t(got));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos)
+        return fail("Xvfb gave no display number; its log:\n" + read_file(out_dir_ + "/xvfb.log"));
+    display_name_ = ":" + number.substr(0, number.find('\n'));
+
+    static bool handler_set = false;
+    if (!handler_set) {
+        XSetErrorHandler(count_x_error);
+        handler_set = true;
+    }
+    display_ = XOpenDisplay(display_name_.c_str());
+    if (!display_) return fail("cannot open display " + display_name_);
+    return true;
+}
+
+bool Session::find_window(Millis timeout) {
+    Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        if (std::optional<int> status = exit_status())
+            return fail("the program ended with status " + std::to_string(*status) +
+                        " before its window appeared; stdout:\n" + program_stdout() +
+                        "\nstderr:\n" + program_stderr());
+        SpawnSpec spec{"xdotool",
+                       {"xdotool", "search", "--onlyvisible", "--name", options_.window_name},
+                       {"DISPLAY=" + display_name_},
+                       "",
+                       out_dir_ + "/search.out",
+                       ""};
+        RunResult found = run_to_end(spec, XDOTOOL_TIMEOUT);
+        if (found.finished && found.status == 0 && !found.out.empty()) {
+            window_ = std::stoul(found.out);
+            return true;
+        }
+        if (Clock::now() >= deadline)
+            return fail("no visible window named '" + options_.window_name + "' within " +
+                        std::to_string(timeout.count()) + " ms");
+        std::this_thread::sleep_for(POLL_STEP);
+    }
+}
+
+bool Session::xdotool(const std::vector<std::string>& args, bool may_close_window) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SpawnSpec spec{"xdotool",
+                   argv,
+                   {"DISPLAY=" + display_name_},
+                   "",
+                   out_dir_ + "/xdotool.out",
+                   out_dir_ + "/xdotool.err"};
+    RunResult r = run_to_end(spec, XDOTOOL_TIMEOUT);
+    if (r.finished && r.status == 0) return true;
+    // A key that closes the program takes its window away before xdotool sends the release;
+    // xdotool then reports an error although the press arrived.
+    if (may_close_window && r.finished && !window_exists()) return true;
+    std::string command;
+    for (const std::string& a : argv)
+        command += a + " ";
+    return fail(command +
+                (r.finished ? "failed with status " + std::to_string(r.status) : "did not finish") +
+                ": " + r.err);
+}
+
+bool Session::window_exists() {
+    XWindowAttributes attrs;
+    Display* d = static_cast<Display*>(display_);
+    return d && window_ && XGetWindowAttributes(d, window_, &attrs);
+}
+
+bool Session::key(const std::string& keys) {
+    return xdotool({"key", "--window", std::to_string(window_), keys}, true);
+}
+
+bool Session::type(const std::string& text) {
+    return xdotool({"type", "--window", std::to_string(window_), text}, true);
+}
+
+bool Session::click(int x, int y) {
+    // A press without a hold is often missed by the program's mouse polling.
+    return xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x),
+                    std::to_string(y), "mousedown", "1", "sleep", "0.08", "mouseup", "1"});
+}
+
+bool Session::move_mouse(int x, int y) {
+    return xdotool(
+        {"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)});
+}
+
+bool Session::focus() {
+    return xdotool({"windowfocus", "--sync", std::to_string(window_)});
+}
+
+Screenshot Session::shot() {
+    Screenshot shot;
+    Display* d = static_cast<Display*>(display_);
+    if (!d || !window_) return shot;
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, window_, &attrs) || attrs.map_state != IsViewable) return shot;
+    XImage* image = XGetImage(d, window_, 0, 0, unsigned(attrs.width), unsigned(attrs.height),
+                              AllPlanes, ZPixmap);
+    if (!image) return shot;
+    auto shift_of = [](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        return shift;
+    };
+    const int rs = shift_of(image->red_mask), gs = shift_of(image->green_mask),
+              bs = shift_of(image->blue_mask);
+    shot.width = attrs.width;
+    shot.height = attrs.height;
+    shot.pixels.resize(size_t(shot.width) * size_t(shot.height));
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] = {
+                uint8_t((p & image->red_mask) >> rs), uint8_t((p & image->green_mask) >> gs),
+                uint8_t((p & image->blue_mask) >> bs)};
+        }
+    XDestroyImage(image);
+    return shot;
+}
+
+bool Session::wait_until(const std::function<bool(const Screenshot&)>& ready,
+                         const std::string& what, Millis timeout) {
+    Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        Screenshot s = shot();
+        if (!s.empty() && ready(s)) return true;
+        if (std::optional<int> status = exit_status())
+            return fail("the program ended with status " + std::to_string(*status) +
+                        " while waiting for " + what + "; stdout:\n" + program_stdout());
+        if (Clock::now() >= deadline) {
+            std::string path = save_shot();
+            return fail("timed out after " + std::to_string(timeout.count()) + " ms waiting for " +
+                        what + " (screen saved to " + path + ")");
+        }
+        std::this_thread::sleep_for(POLL_STEP);
+    }
+}
+
+bool Session::wait_for_text(int x, int y, const std::string& expected, Rgb fg, Millis timeout) {
+    std::string last;
+    auto shows_text = [&](const Screenshot& s) {
+        last = read_text(s, x, y, int(expected.size()), fg);
+        return last == expected;
+    };
+    std::string what =
+        "\"" + expected + "\" at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    if (wait_until(shows_text, what, timeout)) return true;
+    ADD_FAILURE() << "last read there: \"" << last << "\"";
+    return false;
+}
+
+std::optional<Point> Session::wait_for_text_anywhere(const std::string& text, Rgb fg,
+                                                     Millis timeout) {
+    std::optional<Point> where;
+    auto shows_text = [&](const Screenshot& s) { return bool(where = find_text(s, text, fg)); };
+    wait_until(shows_text, "\"" + text + "\" anywhere on the screen", timeout);
+    return where;
+}
+
+std::string Session::save_shot(const std::string& note) {
+    std::string path = next_shot_path(note);
+    shot_saved_ = true;
+    if (!save_png(shot(), path)) return "(no picture: the window could not be read)";
+    return path;
+}
+
+std::optional<int> Session::exit_status() {
+    if (!program_status_ && program_pid_ > 0)
+        program_status_ = wait_for_child(program_pid_, Clock::now());
+    return program_status_;
+}
+
+std::optional<int> Session::wait_exit(Millis timeout) {
+    if (!program_status_ && program_pid_ > 0)
+        program_status_ = wait_for_child(program_pid_, Clock::now() + timeout);
+    if (!program_status_)
+        fail("the program did not end within " + std::to_string(timeout.count()) + " ms");
+    return program_status_;
+}
+
+std::string Session::program_stdout() const {
+    return read_file(out_dir_ + "/stdout");
+}
+
+std::string Session::program_stderr() const {
+    return read_file(out_dir_ + "/stderr");
+}
+
+void Session::stop_program() {
+    if (program_pid_ > 0 && !program_status_) end_child(program_pid_);
+    program_pid_ = -1;
+}
+
+void Session::stop_xvfb() {
+    end_child(xvfb_pid_);
+    xvfb_pid_ = -1;
+}
+
+} // namespace e2e

@@ -1,0 +1,214 @@
+#pragma once
+// End-to-end harness: the real program in its own Xvfb, driven by xdotool, its window read back
+// through XGetImage and its text decoded cell by cell through the program's own glyph table.
+//
+// Every wait polls against a deadline. A wait that runs out fails the current test with a
+// message and saves a PNG of the window into the build's tests/e2e-shots/ folder.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/palette.h"
+
+namespace e2e {
+
+using Millis = std::chrono::milliseconds;
+
+// The default bound of every wait for the screen or the program.
+constexpr Millis DEFAULT_WAIT{5000};
+
+// ---- Colours and screenshots ----
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+inline bool operator==(Rgb a, Rgb b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+inline bool operator!=(Rgb a, Rgb b) {
+    return !(a == b);
+}
+
+// A 6-bit palette component as a 24-bit display shows it: 15 -> 60, 31 -> 125, 63 -> 255.
+inline uint8_t display_component(int c6) {
+    return uint8_t((c6 << 2) | (c6 >> 4));
+}
+Rgb display_rgb(int red6, int green6, int blue6);
+
+// The display colour of one of the five UI colours.
+Rgb ui_rgb(UiColour colour);
+
+// The palette index whose 6-bit components show as `colour`, searching `entries` in order;
+// -1 when none does.
+int palette_index(Rgb colour, const PaletteEntry* entries, int count);
+// The same over the five UI colours.
+int ui_palette_index(Rgb colour);
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels; // row-major, width * height
+
+    bool empty() const { return pixels.empty(); }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    Rgb at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Writes an RGB PNG; false when the file cannot be written.
+bool save_png(const Screenshot& shot, const std::string& path);
+
+// ---- Reading text off the screen ----
+
+// The glyph code whose 8 rows equal `rows`, or '?' when no glyph of the font has that pattern.
+// Blank cells read as ' '.
+char glyph_for_rows(const uint8_t rows[8]);
+
+// Reads `n_chars` 8x8 cells starting at pixel (x, y), left to right. A pixel is set when it has
+// exactly the colour `fg`. A cell that does not lie wholly on the screen reads as '?'.
+std::string read_text(const Screenshot& shot, int x, int y, int n_chars, Rgb fg);
+
+// Reads the whole width at pixel row y from x 0, trailing blanks dropped.
+std::string read_line(const Screenshot& shot, int y, Rgb fg);
+
+struct Point {
+    int x, y;
+};
+// The top-left pixel of the first place (top to bottom, left to right) where `text` is drawn in
+// `fg`; used for boxes the library centres itself (alerts, the file selector).
+std::optional<Point> find_text(const Screenshot& shot, const std::string& text, Rgb fg);
+
+// ---- Files and processes ----
+
+// A fresh directory under /tmp, removed with everything in it on destruction.
+class TempDir {
+  public:
+    explicit TempDir(const std::string& prefix = "vandrel-e2e");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+bool write_file(const std::string& path, const std::string& bytes);
+// The whole file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+// Copies contents and permission bits.
+bool copy_file(const std::string& from, const std::string& to);
+bool make_dir(const std::string& path);
+
+// A program run to its end without a display.
+struct RunSpec {
+    std::string program;           // path of the executable
+    std::vector<std::string> argv; // argv[0] included; {program} when empty
+    std::vector<std::string> env;  // the whole environment, "NAME=value"
+    std::string cwd;               // current directory; the harness's own when empty
+    Millis timeout{5000};          // then the program is killed and the run fails
+};
+
+struct RunResult {
+    bool finished = false; // false when it had to be killed at the deadline
+    int status = -1;       // exit status, or 128 + signal number
+    std::string out, err;
+};
+
+RunResult run_program(const RunSpec& spec);
+
+// The program under test, from the build.
+std::string vandrel_program();
+// The resource data file that lies beside the program under test.
+std::string vandrel_data_file();
+
+// ---- A session: Xvfb plus the program in a window ----
+
+enum class Placement {
+    build_dir,    // run the program where the build put it
+    copied,       // program and data file copied into <session>/prog
+    copied_alone, // only the program copied into <session>/prog
+    symlinked,    // <session>/prog/<name> is a symbolic link to the program in the build
+};
+
+struct SessionOptions {
+    std::string program = vandrel_program();
+    std::string window_name = "^Vandrel$";                  // xdotool --name regular expression
+    std::vector<std::pair<std::string, std::string>> files; // name in the working dir, bytes
+    Placement placement = Placement::build_dir;
+    std::vector<std::string> args;      // after argv[0]
+    std::vector<std::string> extra_env; // "NAME=value", added to PATH, HOME and DISPLAY
+};
+
+class Session {
+  public:
+    explicit Session(SessionOptions options = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Starts Xvfb and the program and waits for the window. On false the test has failed.
+    bool start(Millis timeout = DEFAULT_WAIT);
+
+    // The program's current directory, holding the option files.
+    const std::string& work_dir() const { return work_dir_; }
+    std::string work_file(const std::string& name) const { return work_dir_ + "/" + name; }
+    // Where the program was started from.
+    const std::string& program_path() const { return program_path_; }
+    unsigned long window() const { return window_; }
+    int pid() const { return program_pid_; }
+
+    // Input through xdotool, addressed to the window. On false the test has failed. A key that
+    // makes the program close its window counts as delivered.
+    bool key(const std::string& keys); // "Escape", "alt+l", "Return"
+    bool type(const std::string& text);
+    bool click(int x, int y); // with an 80 ms hold
+    bool move_mouse(int x, int y);
+    bool focus(); // again after every mode switch
+
+    // The window's pixels; empty while it cannot be read (not mapped, gone).
+    Screenshot shot();
+    // Re-shoots until `ready` holds. `what` names the awaited state in the failure message.
+    bool wait_until(const std::function<bool(const Screenshot&)>& ready, const std::string& what,
+                    Millis timeout = DEFAULT_WAIT);
+    bool wait_for_text(int x, int y, const std::string& expected, Rgb fg,
+                       Millis timeout = DEFAULT_WAIT);
+    // Waits for `text` anywhere on the screen and returns where it is drawn.
+    std::optional<Point> wait_for_text_anywhere(const std::string& text, Rgb fg,
+                                                Millis timeout = DEFAULT_WAIT);
+    // Saves the current screen as a PNG named after the test; returns its path.
+    std::string save_shot(const std::string& note = "");
+
+    // The program's exit status (or 128 + signal) once it has ended by itself.
+    std::optional<int> exit_status();
+    std::optional<int> wait_exit(Millis timeout = DEFAULT_WAIT);
+    std::string program_stdout() const;
+    std::string program_stderr() const;
+
+  private:
+    bool start_xvfb(Millis timeout);
+    bool find_window(Millis timeout);
+    bool xdotool(const std::vector<std::string>& args, bool may_close_window = false);
+    bool window_exists();
+    void stop_program();
+    void stop_xvfb();
+    bool fail(const std::string& message);
+
+    SessionOptions options_;
+    TempDir root_;
+    std::string work_dir_, out_dir_, program_path_;
+    std::string display_name_;
+    void* display_ = nullptr; // Display*, kept out of this header
+    int xvfb_pid_ = -1;
+    int program_pid_ = -1;
+    std::optional<int> program_status_;
+    unsigned long window_ = 0;
+    bool shot_saved_ = false;
+};
+
+} // namespace e2e
