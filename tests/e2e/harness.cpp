@@ -1,5 +1,6 @@
 #include "tests/e2e/harness.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -396,6 +398,18 @@ bool make_dir(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+std::vector<std::string> list_dir(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 RunResult run_program(const RunSpec& spec) {
     TempDir outputs("vandrel-run");
     SpawnSpec s{spec.program,          spec.argv, spec.env, spec.cwd, outputs.file("stdout"),
@@ -698,6 +712,14 @@ void Session::stop_program() {
 void Session::stop_xvfb() {
     end_child(xvfb_pid_);
     xvfb_pid_ = -1;
+}
+
+// ---- Vandrel's own screens ----
+
+bool open_main_screen(Session& session) {
+    // Keys sent before the box is drawn are lost.
+    if (!session.wait_for_text_anywhere("Vandrel v2.10", white())) return false;
+    return session.key("Return") && session.wait_for_text(0, 0, " Vandrel v2.10", light_yellow());
 }
 
 } // namespace e2e

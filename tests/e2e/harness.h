@@ -104,6 +104,8 @@ bool file_exists(const std::string& path);
 // Copies contents and permission bits.
 bool copy_file(const std::string& from, const std::string& to);
 bool make_dir(const std::string& path);
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> list_dir(const std::string& path);
 
 // A program run to its end without a display.
 struct RunSpec {
@@ -210,5 +212,33 @@ class Session {
     unsigned long window_ = 0;
     bool shot_saved_ = false;
 };
+
+// ---- Vandrel's own screens ----
+
+// The UI colours as the display shows them.
+inline Rgb black() {
+    return ui_rgb(UI_BLACK);
+}
+inline Rgb dark_red() {
+    return ui_rgb(UI_DARK_RED);
+}
+inline Rgb red() {
+    return ui_rgb(UI_RED);
+}
+inline Rgb light_yellow() {
+    return ui_rgb(UI_LIGHT_YELLOW);
+}
+inline Rgb white() {
+    return ui_rgb(UI_WHITE);
+}
+
+// Where the main screen is drawn, in pixels.
+constexpr int TITLE_TIME_X = 552; // "HH:MM:SS" on the title line at y 0
+constexpr int SEARCH_FIELD_X = 112, SEARCH_FIELD_Y = 360;
+constexpr int LOADED_FILE_X = 112, LOADED_FILE_Y = 380;
+
+// Waits for the about box that every start shows, dismisses it with Enter and waits for the
+// main screen's title line. On false the test has failed.
+bool open_main_screen(Session& session);
 
 } // namespace e2e

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Measures how much CPU the program uses while it waits for input: on the about box, then on
+# the main screen. Starts its own Xvfb and a fresh working directory and removes both.
+# Usage: measure_idle_cpu.sh [program] [seconds]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+program="${1:-$root/build/bin/vandrel}"
+seconds="${2:-10}"
+title="${TITLE:-^Vandrel\$}"
+
+work="$(mktemp -d /tmp/vandrel-cpu-XXXXXX)"
+xvfb_pid="" program_pid=""
+cleanup() {
+    for pid in $program_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number once it accepts connections.
+exec {display_fd}> "$work/display"
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
+xvfb_pid=$!
+exec {display_fd}>&-
+for _ in $(seq 500); do [[ -s "$work/display" ]] && break; sleep 0.01; done
+[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+(cd "$work" && exec "$program" >"$work/stdout" 2>&1) &
+program_pid=$!
+window=""
+for _ in $(seq 500); do
+    window="$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)"
+    [[ -n "$window" ]] && break
+    sleep 0.01
+done
+[[ -n "$window" ]] || { echo "no window named $title" >&2; exit 1; }
+
+# utime + stime of the process, all its threads included, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+measure() {
+    local before after ticks_per_second
+    sleep 1 # let the screen settle
+    ticks_per_second="$(getconf CLK_TCK)"
+    before="$(cpu_ticks)"
+    sleep "$seconds"
+    after="$(cpu_ticks)"
+    awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" -v what="$1" \
+        'BEGIN { printf "%-12s %5.2f s of CPU in %d s: %5.1f%% of one core\n", what, t / hz, s, 100 * t / hz / s }'
+}
+
+measure "about box"
+xdotool key --window "$window" Return
+measure "main screen"
