@@ -49,6 +49,8 @@ constexpr Millis POLL_STEP{10};
 constexpr Millis TERM_GRACE{2000};
 // One xdotool command; they take milliseconds.
 constexpr Millis XDOTOOL_TIMEOUT{5000};
+// The virtual screen; the program's window sits at its top-left corner.
+constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
 
 // ---- Processes ----
 
@@ -470,6 +472,10 @@ bool Session::start(Millis timeout) {
     }
 
     if (!start_xvfb(timeout)) return false;
+    // The pointer waits outside the window's place, so that it enters the window visibly.
+    if (!xdotool(
+            {"mousemove", std::to_string(SCREEN_WIDTH - 1), std::to_string(SCREEN_HEIGHT - 1)}))
+        return false;
 
     std::vector<std::string> argv{program_path_};
     argv.insert(argv.end(), options_.args.begin(), options_.args.end());
@@ -487,7 +493,9 @@ bool Session::start_xvfb(Millis timeout) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return fail("pipe failed");
     SpawnSpec spec{"Xvfb",
-                   {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                   {"Xvfb", "-displayfd", "3", "-screen", "0",
+                    std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24",
+                    "-nolisten", "tcp"},
                    {"PATH=/usr/local/bin:/usr/bin:/bin"},
                    "",
                    "",
@@ -543,7 +551,7 @@ bool Session::find_window(Millis timeout) {
         RunResult found = run_to_end(spec, XDOTOOL_TIMEOUT);
         if (found.finished && found.status == 0 && !found.out.empty()) {
             window_ = std::stoul(found.out);
-            return true;
+            return take_pointer(timeout);
         }
         if (Clock::now() >= deadline)
             return fail("no visible window named '" + options_.window_name + "' within " +
@@ -597,6 +605,62 @@ bool Session::click(int x, int y) {
 bool Session::move_mouse(int x, int y) {
     return xdotool(
         {"mousemove", "--window", std::to_string(window_), std::to_string(x), std::to_string(y)});
+}
+
+bool Session::park_mouse() {
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(static_cast<Display*>(display_), window_, &attrs))
+        return fail("the window is gone");
+    return move_mouse(attrs.width - 1, attrs.height - 1);
+}
+
+// Each mode switch centres the library's own pointer and, for the next 25 ticks of its 10 ms
+// input timer, makes it follow the X pointer only by relative motion; at the end of that
+// time the library warps the X pointer onto its own. Until then a click can land elsewhere.
+// So the X pointer enters at a corner, the harness waits for that warp, and from then on the
+// two pointers agree and every move is followed exactly. The pointer stays where the program
+// put it, as a user's would who has not touched the mouse.
+bool Session::take_pointer(Millis timeout) {
+    Display* d = static_cast<Display*>(display_);
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, window_, &attrs)) return fail("the window is gone");
+    const int corner_x = attrs.width - 1, corner_y = attrs.height - 1;
+    if (!move_mouse(corner_x, corner_y)) return false;
+    Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        Window root, child;
+        int root_x, root_y, x, y;
+        unsigned int mask;
+        if (XQueryPointer(d, window_, &root, &child, &root_x, &root_y, &x, &y, &mask) &&
+            (x != corner_x || y != corner_y))
+            return true;
+        if (Clock::now() >= deadline)
+            return fail("the program did not take the pointer over within " +
+                        std::to_string(timeout.count()) + " ms of its mode switch");
+        std::this_thread::sleep_for(POLL_STEP);
+    }
+}
+
+bool Session::wait_for_mode(int width, int height, Millis timeout) {
+    Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        XWindowAttributes attrs;
+        if (XGetWindowAttributes(static_cast<Display*>(display_), window_, &attrs) &&
+            attrs.width == width && attrs.height == height)
+            break;
+        if (std::optional<int> status = exit_status())
+            return fail("the program ended with status " + std::to_string(*status) +
+                        " while waiting for the mode switch; stdout:\n" + program_stdout());
+        if (Clock::now() >= deadline) {
+            std::string path = save_shot();
+            return fail("the window did not become " + std::to_string(width) + "x" +
+                        std::to_string(height) + " within " + std::to_string(timeout.count()) +
+                        " ms (screen saved to " + path + ")");
+        }
+        std::this_thread::sleep_for(Millis(2));
+    }
+    // The focus falls back to the root window on every switch.
+    return take_pointer(timeout) && focus();
 }
 
 bool Session::focus() {
@@ -717,9 +781,11 @@ void Session::stop_xvfb() {
 // ---- Vandrel's own screens ----
 
 bool open_main_screen(Session& session) {
-    // Keys sent before the box is drawn are lost.
+    // Keys sent before the box is drawn are lost. Enter works while the pointer rests on the
+    // box's button, where the program put it.
     if (!session.wait_for_text_anywhere("Vandrel v2.10", white())) return false;
-    return session.key("Return") && session.wait_for_text(0, 0, " Vandrel v2.10", light_yellow());
+    return session.key("Return") && session.wait_for_text(0, 0, " Vandrel v2.10", light_yellow()) &&
+           session.park_mouse();
 }
 
 } // namespace e2e

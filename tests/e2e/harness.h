@@ -163,6 +163,7 @@ class Session {
     // Where the program was started from.
     const std::string& program_path() const { return program_path_; }
     unsigned long window() const { return window_; }
+    std::string display_name() const { return display_name_; }
     int pid() const { return program_pid_; }
 
     // Input through xdotool, addressed to the window. On false the test has failed. A key that
@@ -171,7 +172,15 @@ class Session {
     bool type(const std::string& text);
     bool click(int x, int y); // with an 80 ms hold
     bool move_mouse(int x, int y);
-    bool focus(); // again after every mode switch
+    // Moves the pointer to the window's bottom-right pixel, so that the program's own pointer
+    // covers nothing else: before reading what lies under it. After start() and
+    // wait_for_mode() it rests where the program put it, in the middle of the window.
+    bool park_mouse();
+    bool focus();
+    // Waits for the window to take the size of a new screen mode, then takes the pointer over
+    // and gives the window the focus again: call it after every mode switch before any click.
+    bool wait_for_mode(int width, int height,
+                       Millis timeout = DEFAULT_WAIT); // again after every mode switch
 
     // The window's pixels; empty while it cannot be read (not mapped, gone).
     Screenshot shot();
@@ -197,6 +206,7 @@ class Session {
     bool find_window(Millis timeout);
     bool xdotool(const std::vector<std::string>& args, bool may_close_window = false);
     bool window_exists();
+    bool take_pointer(Millis timeout);
     void stop_program();
     void stop_xvfb();
     bool fail(const std::string& message);
@@ -237,8 +247,8 @@ constexpr int TITLE_TIME_X = 552; // "HH:MM:SS" on the title line at y 0
 constexpr int SEARCH_FIELD_X = 112, SEARCH_FIELD_Y = 360;
 constexpr int LOADED_FILE_X = 112, LOADED_FILE_Y = 380;
 
-// Waits for the about box that every start shows, dismisses it with Enter and waits for the
-// main screen's title line. On false the test has failed.
+// Waits for the about box that every start shows, dismisses it with Enter, waits for the
+// main screen's title line and parks the pointer. On false the test has failed.
 bool open_main_screen(Session& session);
 
 } // namespace e2e
