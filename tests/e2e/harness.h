@@ -163,8 +163,8 @@ class Session {
     // Where the program was started from.
     const std::string& program_path() const { return program_path_; }
     unsigned long window() const { return window_; }
-    std::string display_name() const { return display_name_; }
     int pid() const { return program_pid_; }
+    int xvfb_pid() const { return xvfb_pid_; }
 
     // Input through xdotool, addressed to the window. On false the test has failed. A key that
     // makes the program close its window counts as delivered.

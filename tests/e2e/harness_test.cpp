@@ -3,6 +3,10 @@
 #include "tests/e2e/harness.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <stdexcept>
 
 #include "data/app_font.h"
 
@@ -108,6 +112,32 @@ TEST(HarnessProcesses, RunProgramGivesStatusAndOutput) {
 TEST(HarnessProcesses, RunProgramKillsAProgramThatOverstaysItsBound) {
     RunResult r = run_program({"/bin/sleep", {"sleep", "10"}, {}, "", Millis(200)});
     EXPECT_FALSE(r.finished);
+}
+
+bool process_gone(int pid) {
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+TEST(HarnessSession, EndsEverythingItStartedEvenWhenATestThrows) {
+    int program = 0, xvfb = 0;
+    std::string dir;
+    try {
+        SessionOptions options;
+        options.files = {{"a.rom", "ABC"}};
+        Session session(options);
+        ASSERT_TRUE(session.start());
+        program = session.pid();
+        xvfb = session.xvfb_pid();
+        dir = session.work_dir();
+        EXPECT_EQ(read_file(session.work_file("a.rom")), "ABC");
+        throw std::runtime_error("a failing step");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_GT(program, 0);
+    ASSERT_GT(xvfb, 0);
+    EXPECT_TRUE(process_gone(program));
+    EXPECT_TRUE(process_gone(xvfb));
+    EXPECT_FALSE(file_exists(dir));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 # Usage: measure_idle_cpu.sh [program] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-program="${1:-$root/build/bin/vandrel}"
+program="$(realpath "${1:-$root/build/bin/vandrel}")"
 seconds="${2:-10}"
 title="${TITLE:-^Vandrel\$}"
 
@@ -53,6 +53,15 @@ measure() {
         'BEGIN { printf "%-12s %5.2f s of CPU in %d s: %5.1f%% of one core\n", what, t / hz, s, 100 * t / hz / s }'
 }
 
+# The colour of one pixel of the window, as "r,g,b".
+pixel() {
+    xwd -silent -id "$window" | convert xwd:- -crop "1x1+$1+$2" -depth 8 txt:- |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | tail -n1
+}
+
 measure "about box"
-xdotool key --window "$window" Return
+xdotool key --window "$window" Return 2>/dev/null
+# The title line's red (31, 3, 3 in 6-bit components) shows the main screen is up.
+for _ in $(seq 100); do [[ "$(pixel 0 0)" == "125,12,12" ]] && break; sleep 0.05; done
+[[ "$(pixel 0 0)" == "125,12,12" ]] || { echo "the main screen did not come up" >&2; exit 1; }
 measure "main screen"
