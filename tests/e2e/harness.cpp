@@ -617,15 +617,20 @@ bool Session::park_mouse() {
 // Each mode switch centres the library's own pointer and, for the next 25 ticks of its 10 ms
 // input timer, makes it follow the X pointer only by relative motion; at the end of that
 // time the library warps the X pointer onto its own. Until then a click can land elsewhere.
-// So the X pointer enters at a corner, the harness waits for that warp, and from then on the
-// two pointers agree and every move is followed exactly. The pointer stays where the program
-// put it, as a user's would who has not touched the mouse.
+// So the X pointer enters the window at a corner, the harness waits for that warp, and from
+// then on the two pointers agree and every move is followed exactly. The pointer stays where the
+// program put it, as a user's would who has not touched the mouse.
 bool Session::take_pointer(Millis timeout) {
     Display* d = static_cast<Display*>(display_);
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(d, window_, &attrs)) return fail("the window is gone");
     const int corner_x = attrs.width - 1, corner_y = attrs.height - 1;
-    if (!move_mouse(corner_x, corner_y)) return false;
+    // Leaving first makes the return an entry, which the library never follows by relative
+    // motion: the pointer cannot slide into the corner and hide the warp.
+    if (!xdotool(
+            {"mousemove", std::to_string(SCREEN_WIDTH - 1), std::to_string(SCREEN_HEIGHT - 1)}) ||
+        !move_mouse(corner_x, corner_y))
+        return false;
     Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
         Window root, child;

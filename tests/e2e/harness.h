@@ -179,8 +179,7 @@ class Session {
     bool focus();
     // Waits for the window to take the size of a new screen mode, then takes the pointer over
     // and gives the window the focus again: call it after every mode switch before any click.
-    bool wait_for_mode(int width, int height,
-                       Millis timeout = DEFAULT_WAIT); // again after every mode switch
+    bool wait_for_mode(int width, int height, Millis timeout = DEFAULT_WAIT);
 
     // The window's pixels; empty while it cannot be read (not mapped, gone).
     Screenshot shot();
