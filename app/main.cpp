@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/app_font_allegro.h"
@@ -18,12 +19,20 @@
 
 static void on_close_button() { close_requested = true; }
 
-// The program's own path, however long it is.
-static std::string program_path() {
+// The program's own path, however long it is. Without a display the library runs with no
+// system driver, which cannot tell; the kernel's link to the running executable can.
+static std::string program_path(bool library_started) {
     std::vector<char> buffer(1024);
     for (;;) {
-        get_executable_name(buffer.data(), int(buffer.size()));
-        std::string path(buffer.data());
+        std::string path;
+        if (library_started) {
+            get_executable_name(buffer.data(), int(buffer.size()));
+            path = buffer.data();
+        } else {
+            ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+            if (length < 0) return "";
+            path.assign(buffer.data(), size_t(length));
+        }
         if (path.size() + 1 < buffer.size()) return path;
         buffer.resize(buffer.size() * 2);
     }
@@ -54,7 +63,7 @@ int main(int argc, char** argv) {
     }
 
     set_color_depth(8);
-    std::string data_path = data_file_path(program_path());
+    std::string data_path = data_file_path(program_path(have_display));
     DATAFILE* data = load_datafile(data_path.c_str());
     if (!data) {
         printf("Error Loading: %s!\n", DATA_FILE_NAME);
