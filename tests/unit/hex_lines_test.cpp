@@ -2,24 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/exact_buffer.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A heap block of exactly the given bytes, so a read past its end is caught by ASan.
-struct ExactBuffer {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t length;
-    explicit ExactBuffer(const std::vector<uint8_t>& content)
-        : bytes(new uint8_t[content.size()]), length(content.size()) {
-        std::memcpy(bytes.get(), content.data(), content.size());
-    }
-    RomView view(uint32_t rom_size) const { return {bytes.get(), length, rom_size}; }
-    RomView view() const { return view(static_cast<uint32_t>(length)); }
-};
 
 const HexBases NO_BASES = {NO_BASE, NO_BASE, NO_BASE};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/exact_buffer.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,17 +12,6 @@
 #include "search/match_table.h"
 
 namespace {
-
-// A heap block of exactly the given bytes, so a read past its end is caught by ASan.
-struct ExactBuffer {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t length;
-    explicit ExactBuffer(const std::vector<uint8_t>& content)
-        : bytes(new uint8_t[content.size()]), length(content.size()) {
-        std::memcpy(bytes.get(), content.data(), content.size());
-    }
-    RomView view() const { return {bytes.get(), length, static_cast<uint32_t>(length)}; }
-};
 
 TEST(JsonString, QuotesAndEscapes) {
     struct Case {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/exact_buffer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -11,17 +13,6 @@
 #include <vector>
 
 namespace {
-
-// A heap block of exactly the given bytes, so a read past its end is caught by ASan.
-struct ExactBuffer {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t length;
-    explicit ExactBuffer(const std::vector<uint8_t>& content)
-        : bytes(content.empty() ? nullptr : new uint8_t[content.size()]), length(content.size()) {
-        if (!content.empty()) std::memcpy(bytes.get(), content.data(), content.size());
-    }
-    RomView view() const { return {bytes.get(), length, static_cast<uint32_t>(length)}; }
-};
 
 struct Found {
     uint32_t offset;

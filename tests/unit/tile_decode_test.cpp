@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/exact_buffer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -43,16 +45,6 @@ std::vector<TileFormat> every_layout_and_size() {
             formats.push_back(sized(layout, size[0], size[1]));
     return formats;
 }
-
-// A heap block of exactly the given length, so that a sanitizer sees any read past it.
-struct ExactBuffer {
-    explicit ExactBuffer(size_t length, uint8_t fill = 0)
-        : bytes(new uint8_t[length ? length : 1]), length(length) {
-        std::memset(bytes.get(), fill, length);
-    }
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t length;
-};
 
 std::vector<uint8_t> decode_or_fail(const uint8_t* buffer, size_t length, uint32_t offset,
                                     const TileFormat& format) {
@@ -204,11 +196,11 @@ TEST(DecodeTiles, TileBytesFollowTheLayout) {
 TEST(DecodeTiles, OneScreenShowsExactlyItsBytes) {
     for (const SizeCase& c : SIZE_CASES) {
         const int top = (1 << c.format.bpp) - 1;
-        ExactBuffer whole(c.screen_bytes, 0xFF);
+        ExactBuffer whole = ExactBuffer::filled(c.screen_bytes, 0xFF);
         std::vector<uint8_t> pixels = decode_or_fail(whole.bytes.get(), whole.length, 0, c.format);
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), top), AREA_PIXELS) << describe(c.format);
 
-        ExactBuffer short_by_one(c.screen_bytes - 1, 0xFF);
+        ExactBuffer short_by_one = ExactBuffer::filled(c.screen_bytes - 1, 0xFF);
         pixels = decode_or_fail(short_by_one.bytes.get(), short_by_one.length, 0, c.format);
         EXPECT_LT(std::count(pixels.begin(), pixels.end(), top), AREA_PIXELS) << describe(c.format);
         // The last byte is the top plane of the last group in the plane layouts.
@@ -315,7 +307,7 @@ TEST(DecodeTiles, EncodedPictureDecodesBackInEveryLayoutAndSize) {
 
         // Three bytes of other data before the screen: tiles need no alignment.
         constexpr uint32_t lead = 3;
-        ExactBuffer rom(lead + encoded.size(), 0x5A);
+        ExactBuffer rom = ExactBuffer::filled(lead + encoded.size(), 0x5A);
         std::memcpy(rom.bytes.get() + lead, encoded.data(), encoded.size());
         const std::vector<uint8_t> pixels =
             decode_or_fail(rom.bytes.get(), rom.length, lead, format);
@@ -359,7 +351,7 @@ TEST(DecodeTiles, ShortFileShowsItsBytesThenZeroRows) {
 
 TEST(DecodeTiles, LastBytesOfAMebibyteAtEightBitsThenZero) {
     constexpr size_t rom_size = 1048576;
-    ExactBuffer rom(rom_size);
+    ExactBuffer rom = ExactBuffer::filled(rom_size);
     for (size_t i = 0; i < rom_size; ++i)
         rom.bytes[i] = static_cast<uint8_t>(i % 251 + 1); // never 0
     constexpr uint32_t offset = rom_size - 7680;
@@ -378,7 +370,7 @@ TEST(DecodeTiles, OffsetsAtAndPastTheEndReadNothingOutside) {
     // Shorter than any screen, and longer than one, where a wrapped end would fit inside.
     for (const size_t length : {size_t{1000}, size_t{70000}}) {
         const std::vector<uint8_t> content = random_bytes(length, 99);
-        ExactBuffer rom(length);
+        ExactBuffer rom = ExactBuffer::filled(length);
         std::memcpy(rom.bytes.get(), content.data(), length);
         std::vector<uint8_t> padded(content);
         padded.resize(length + 70000, 0);
@@ -409,14 +401,14 @@ TEST(DecodeTiles, EmptyBufferDrawsZeros) {
 
 // The look-ahead bytes 16 and 17 of a group fall past the buffer before its own bytes do.
 TEST(DecodeTiles, SnesLookAheadPastTheBufferReadsZero) {
-    ExactBuffer twenty(20, 0xFF);
+    ExactBuffer twenty = ExactBuffer::filled(20, 0xFF);
     std::vector<uint8_t> pixels = decode_or_fail(twenty.bytes.get(), twenty.length, 0, SNES);
     // Rows 0 and 1 find bytes 16..19; rows 2..7 have planes 0 and 1 only.
     for (int y = 0; y < 8; ++y)
         EXPECT_EQ(pixels[y * TILE_AREA_WIDTH + 3], y < 2 ? 15 : 3) << "row " << y;
     EXPECT_EQ(pixels[8 * TILE_AREA_WIDTH], 0);
 
-    ExactBuffer rom(4096, 0xFF);
+    ExactBuffer rom = ExactBuffer::filled(4096, 0xFF);
     pixels = decode_or_fail(rom.bytes.get(), rom.length, 4096 - 18, SNES);
     EXPECT_EQ(pixels[0], 15); // bytes 4078, 4079 and 4094, 4095
     // Rows 1..7 keep planes 0 and 1 (up to byte 4093); their planes 2 and 3 lie past the end.
