@@ -271,9 +271,9 @@ bool cell_rows(const Screenshot& shot, int x, int y, Rgb fg, uint8_t rows[8]) {
     return true;
 }
 
-int x_error_count = 0;
-int count_x_error(Display*, XErrorEvent*) {
-    ++x_error_count;
+// The default handler ends the process. Errors come from a window that is going away; the call
+// that meets one reports its own failure.
+int ignore_x_error(Display*, XErrorEvent*) {
     return 0;
 }
 
@@ -472,7 +472,7 @@ bool Session::start(Millis timeout) {
     }
 
     if (!start_xvfb(timeout)) return false;
-    // The pointer waits outside the window's place, so that it enters the window visibly.
+    // The pointer waits outside the window's place, so that the window does not open under it.
     if (!xdotool(
             {"mousemove", std::to_string(SCREEN_WIDTH - 1), std::to_string(SCREEN_HEIGHT - 1)}))
         return false;
@@ -527,7 +527,7 @@ bool Session::start_xvfb(Millis timeout) {
 
     static bool handler_set = false;
     if (!handler_set) {
-        XSetErrorHandler(count_x_error);
+        XSetErrorHandler(ignore_x_error);
         handler_set = true;
     }
     display_ = XOpenDisplay(display_name_.c_str());
@@ -626,11 +626,11 @@ bool Session::take_pointer(Millis timeout) {
     if (!XGetWindowAttributes(d, window_, &attrs)) return fail("the window is gone");
     const int corner_x = attrs.width - 1, corner_y = attrs.height - 1;
     // Leaving first makes the return an entry, which the library never follows by relative
-    // motion: the pointer cannot slide into the corner and hide the warp.
-    if (!xdotool(
-            {"mousemove", std::to_string(SCREEN_WIDTH - 1), std::to_string(SCREEN_HEIGHT - 1)}) ||
-        !move_mouse(corner_x, corner_y))
-        return false;
+    // motion: the pointer cannot slide into the corner and hide the warp. Straight through
+    // Xlib, as the warp comes 250 ms after the switch.
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    XWarpPointer(d, None, window_, 0, 0, 0, 0, corner_x, corner_y);
+    XSync(d, False);
     Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
         Window root, child;
