@@ -597,9 +597,33 @@ bool Session::type(const std::string& text) {
 }
 
 bool Session::click(int x, int y) {
-    // A press without a hold is often missed by the program's mouse polling.
+    // A press without a hold is often missed by the program's mouse polling; under load even
+    // one with a hold can be.
     return xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x),
                     std::to_string(y), "mousedown", "1", "sleep", "0.08", "mouseup", "1"});
+}
+
+bool Session::click_button(int x, int y, int w, int h) {
+    if (!move_mouse(x + w / 2, y + h / 2)) return false;
+    Screenshot before = shot();
+    if (!xdotool({"mousedown", "1"})) return false;
+    // Pressed, the library's button swaps its colours: most of its inside changes. The pointer
+    // and the focus frame change far less of it.
+    auto drawn_pressed = [&](const Screenshot& now) {
+        if (now.width != before.width || now.height != before.height) return false;
+        int inside = 0, changed = 0;
+        for (int py = y + 2; py < y + h - 2; ++py)
+            for (int px = x + 2; px < x + w - 2; ++px) {
+                if (!now.contains(px, py)) continue;
+                ++inside;
+                changed += now.at(px, py) != before.at(px, py);
+            }
+        return inside > 0 && 2 * changed >= inside;
+    };
+    bool pressed = wait_until(drawn_pressed, "the button at (" + std::to_string(x) + ", " +
+                                                 std::to_string(y) + ") to be drawn pressed");
+    // Released in any case, so that a missed press leaves no button held down.
+    return xdotool({"mouseup", "1"}) && pressed;
 }
 
 bool Session::move_mouse(int x, int y) {
@@ -786,11 +810,14 @@ void Session::stop_xvfb() {
 // ---- Vandrel's own screens ----
 
 bool open_main_screen(Session& session) {
-    // Keys sent before the box is drawn are lost. Enter works while the pointer rests on the
-    // box's button, where the program put it.
-    if (!session.wait_for_text_anywhere("Vandrel v2.10", white())) return false;
-    return session.key("Return") && session.wait_for_text(0, 0, " Vandrel v2.10", light_yellow()) &&
-           session.park_mouse();
+    // Keys sent before the box is drawn are lost.
+    std::optional<Point> heading = session.wait_for_text_anywhere("Vandrel v2.10", white());
+    if (!heading) return false;
+    // Enter goes to the button that has the focus, and the focus follows the pointer: it must
+    // rest on "OK", 40x16 pixels, centred under the 13-character heading, four lines down.
+    const int ok_centre_x = heading->x + 13 * 8 / 2, ok_centre_y = heading->y + 4 * 8 + 8;
+    return session.move_mouse(ok_centre_x, ok_centre_y) && session.key("Return") &&
+           session.wait_for_text(0, 0, " Vandrel v2.10", light_yellow()) && session.park_mouse();
 }
 
 } // namespace e2e

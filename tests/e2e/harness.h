@@ -170,7 +170,12 @@ class Session {
     // makes the program close its window counts as delivered.
     bool key(const std::string& keys); // "Escape", "alt+l", "Return"
     bool type(const std::string& text);
-    bool click(int x, int y); // with an 80 ms hold
+    // An 80 ms hold: for places that show no pressed state. A program starved of the CPU for
+    // longer can miss it.
+    bool click(int x, int y);
+    // Presses the button whose rectangle is given, holds it until the screen shows it pressed
+    // and releases it: never missed.
+    bool click_button(int x, int y, int w, int h);
     bool move_mouse(int x, int y);
     // Moves the pointer to the window's bottom-right pixel, so that the program's own pointer
     // covers nothing else: before reading what lies under it. After start() and

@@ -133,7 +133,8 @@ TEST_P(LeavingTheMainScreen, EndsWithStatusZeroAndWritesTheSettingsFile) {
 INSTANTIATE_TEST_SUITE_P(
     Startup, LeavingTheMainScreen,
     ::testing::Values(WayOut{"Escape", [](Session& s) { return s.key("Escape"); }},
-                      WayOut{"ExitButton", [](Session& s) { return s.click(32, 448); }}),
+                      WayOut{"ExitButton",
+                             [](Session& s) { return s.click_button(8, 440, 48, 16); }}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 TEST(StartupFailure, WithoutTheDataFileTheProgramSaysSoAndEnds) {
