@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures how much CPU the program uses while it waits for input: on the about box, then on
-# the main screen. Starts its own Xvfb and a fresh working directory and removes both.
+# Measures how much CPU the program uses while it waits for input: on the about box, then
+# on the main screen, the hex view, the tile view and the tile format dialog. Starts its own
+# Xvfb and a fresh working directory and removes both.
 # Usage: measure_idle_cpu.sh [program] [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -29,6 +30,11 @@ exec {display_fd}>&-
 for _ in $(seq 500); do [[ -s "$work/display" ]] && break; sleep 0.01; done
 [[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+
+# A small ROM named by the settings file, so that the tile view has something to show.
+head -c 100000 /dev/urandom >"$work/rom.bin"
+{ printf '%s' "$work/rom.bin"; head -c $((256 - ${#work} - 8)) /dev/zero;
+  printf 'Sword'; head -c 251 /dev/zero; } >"$work/Vandrel2.ini"
 
 (cd "$work" && exec "$program" >"$work/stdout" 2>&1) &
 program_pid=$!
@@ -65,3 +71,18 @@ xdotool key --window "$window" Return 2>/dev/null
 for _ in $(seq 100); do [[ "$(pixel 0 0)" == "125,12,12" ]] && break; sleep 0.05; done
 [[ "$(pixel 0 0)" == "125,12,12" ]] || { echo "the main screen did not come up" >&2; exit 1; }
 measure "main screen"
+
+# The pointer sits over no object, so the shortcut letters reach the buttons.
+xdotool mousemove --window "$window" 600 470
+xdotool key --window "$window" h 2>/dev/null   # the "no result" warning, then the hex view
+sleep 0.5
+xdotool key --window "$window" Return 2>/dev/null
+measure "hex view"
+xdotool key --window "$window" Escape 2>/dev/null
+sleep 0.5
+xdotool key --window "$window" g 2>/dev/null
+sleep 1
+measure "tile view"
+xdotool mousemove --window "$window" 300 230
+xdotool key --window "$window" m 2>/dev/null
+measure "tile format"
