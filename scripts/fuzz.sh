@@ -16,7 +16,7 @@ fi
 check="$root/build-check"
 if [[ ! -f "$check/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$check" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-        -DVANDREL_GUI=OFF -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON >/dev/null
+        -DVANDREL_GUI=OFF -DVANDREL_BENCH=OFF -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON >/dev/null
 fi
 cmake --build "$check" -j "$(nproc)" -- --no-print-directory >/dev/null
 

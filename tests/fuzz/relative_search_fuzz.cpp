@@ -1,7 +1,8 @@
 // The relative search with any text over any image, held against a plain reading of the
 // matching rule.
 //
-// Input: a flag byte, the text's length (0..255), the text (NULs allowed), then the image.
+// Input: a flag byte, the text's length (0..255), the text (NULs allowed), then the image
+// (or, with STRETCHED, two bytes of length and the pattern the image repeats).
 #include "search/relative_search.h"
 
 #include <algorithm>
@@ -11,12 +12,15 @@
 #include "fuzz_support.h"
 #include "reference_lines.h"
 #include "rom/rom_loader.h"
+#include "search/scan_filter.h"
 
 namespace {
 
 enum Flags {
     AS_LOADED = 1,    // the image in a 64 KiB zero-filled buffer; otherwise an exact one
     STOP_AFTER = 0xE, // bits 1..3: the stopping sink ends the scan after 1..8 matches
+    STRETCHED = 0x10, // two more bytes n follow; the image is repeated to 4096 + n bytes,
+                      // so that the scan crosses the filter's chunks of start offsets
 };
 
 struct Found {
@@ -87,6 +91,21 @@ bool same(const Found& a, const Found& b) {
            a.digit_base == b.digit_base;
 }
 
+// Ascending, inside the image, bases in range, and exactly the reference's matches.
+void check_found(const std::vector<Found>& found, const std::vector<Found>& expected,
+                 size_t text_length, uint32_t image_size) {
+    FUZZ_CHECK(found.size() == expected.size());
+    for (size_t i = 0; i < found.size(); i++) {
+        const Found& f = found[i];
+        FUZZ_CHECK(i == 0 || f.offset > found[i - 1].offset);
+        FUZZ_CHECK(f.offset + text_length <= image_size && f.offset < image_size);
+        FUZZ_CHECK(base_in_range(f.lower_base, 230));
+        FUZZ_CHECK(base_in_range(f.upper_base, 230));
+        FUZZ_CHECK(base_in_range(f.digit_base, 247));
+        FUZZ_CHECK(same(f, expected[i]));
+    }
+}
+
 int weak_notices, full_notices;
 void on_weak_text() {
     weak_notices++;
@@ -114,10 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.skip(text_taken);
     const std::string text_read(text, strnlen(text, 255));
 
-    const uint32_t image_size = uint32_t(input.rest_size());
+    const size_t stretch_to = (flags & STRETCHED) ? FILTER_CHUNK + input.take_u16() : 0;
+    std::vector<uint8_t> image(input.rest(), input.rest() + input.rest_size());
+    if (stretch_to > 0) {
+        image.resize(stretch_to);
+        for (size_t i = input.rest_size(); i < stretch_to; i++)
+            image[i] = input.rest_size() ? image[i % input.rest_size()] : 0;
+    }
+    const uint32_t image_size = uint32_t(image.size());
     ExactBuffer rom_buffer((flags & AS_LOADED) ? rom_buffer_length(image_size) : image_size);
     memset(rom_buffer.data(), 0, rom_buffer.length());
-    if (image_size > 0) memcpy(rom_buffer.data(), input.rest(), image_size);
+    if (image_size > 0) memcpy(rom_buffer.data(), image.data(), image_size);
     const RomView rom = {rom_buffer.data(), rom_buffer.length(), image_size};
 
     const std::vector<Found> expected = reference_scan(rom, text_read);
@@ -127,17 +153,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(analysis.length == int(text_read.size()));
     FUZZ_CHECK(is_weak_text(analysis) == (class_members(text_read) <= 3));
 
+    // The default scan, and each filter engine this processor runs.
     Collector all = {{}, 0};
     relative_scan(rom, analysis, collect, &all);
-    FUZZ_CHECK(all.found.size() == expected.size());
-    for (size_t i = 0; i < all.found.size(); i++) {
-        const Found& f = all.found[i];
-        FUZZ_CHECK(i == 0 || f.offset > all.found[i - 1].offset);
-        FUZZ_CHECK(f.offset + text_read.size() <= image_size && f.offset < image_size);
-        FUZZ_CHECK(base_in_range(f.lower_base, 230));
-        FUZZ_CHECK(base_in_range(f.upper_base, 230));
-        FUZZ_CHECK(base_in_range(f.digit_base, 247));
-        FUZZ_CHECK(same(f, expected[i]));
+    check_found(all.found, expected, text_read.size(), image_size);
+    for (int engine = 0; engine < SCAN_ENGINE_COUNT; engine++) {
+        if (!scan_engine_available(ScanEngine(engine))) continue;
+        Collector by_engine = {{}, 0};
+        relative_scan_with_engine(ScanEngine(engine), rom, analysis, collect, &by_engine);
+        check_found(by_engine.found, expected, text_read.size(), image_size);
     }
 
     // A sink that says stop is not called again.
