@@ -19,8 +19,8 @@ namespace {
 enum Flags {
     AS_LOADED = 1,    // the image in a 64 KiB zero-filled buffer; otherwise an exact one
     STOP_AFTER = 0xE, // bits 1..3: the stopping sink ends the scan after 1..8 matches
-    STRETCHED = 0x10, // two more bytes n follow; the image is repeated to 4096 + n bytes,
-                      // so that the scan crosses the filter's chunks of start offsets
+    STRETCHED = 0x10, // two more bytes n follow; the image is repeated to 4096 + n % 8192
+                      // bytes, so that the scan crosses the filter's chunks of start offsets
 };
 
 struct Found {
@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.skip(text_taken);
     const std::string text_read(text, strnlen(text, 255));
 
-    const size_t stretch_to = (flags & STRETCHED) ? FILTER_CHUNK + input.take_u16() : 0;
+    const size_t stretch_to =
+        (flags & STRETCHED) ? FILTER_CHUNK + input.take_u16() % (2 * FILTER_CHUNK) : 0;
     std::vector<uint8_t> image(input.rest(), input.rest() + input.rest_size());
     if (stretch_to > 0) {
         image.resize(stretch_to);
