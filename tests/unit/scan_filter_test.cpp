@@ -73,8 +73,8 @@ std::vector<uint32_t> passing_offsets(const uint8_t* data, uint32_t begin, int c
 TEST(FilterOffsets, EveryEngineListsExactlyThePassingOffsetsUpToTheBufferEnd) {
     std::mt19937 rng(99);
     const char* texts[] = {"ab", "Sword", "HP 99", "aaaa",
-                           "Princess of 64 characters is long, "
-                           "very long, indeed it is aaaaa"};
+                           ("Princess of 64 characters is long, "
+                            "very long, indeed it is aaaaa")};
     static Survivors survivors;
     for (const char* text : texts) {
         TextAnalysis analysis;
