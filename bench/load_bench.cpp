@@ -103,7 +103,7 @@ bool image_matches_file(const RomImage& image, size_t size) {
 
 // Open, read everything into one reused buffer, close: the time cat needs, minus its start.
 double cat_like_read_ms(const char* path, size_t expected) {
-    static uint8_t buffer[CAT_BUFFER];
+    alignas(4096) static uint8_t buffer[CAT_BUFFER]; // page-aligned, as cat's own
     double start = now_ms();
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     size_t total = 0;
@@ -147,9 +147,9 @@ double load_ms(const char* path, RomImage* image) {
     return elapsed;
 }
 
-// A "VmXXX:  1234 kB" line of /proc/self/status in MiB, or -1.
-double status_mib(const char* field) {
-    FILE* file = std::fopen("/proc/self/status", "r");
+// A "Field:  1234 kB" line of a /proc/self file in MiB, or -1.
+double proc_self_mib(const char* name, const char* field) {
+    FILE* file = std::fopen(name, "r");
     if (file == nullptr) return -1;
     char line[256];
     double mib = -1;
@@ -164,9 +164,14 @@ double status_mib(const char* field) {
     return mib;
 }
 
+double status_mib(const char* field) {
+    return proc_self_mib("/proc/self/status", field);
+}
+
 struct MemoryFigures {
     double before_mib; // resident before the load
     double peak_mib;   // highest resident while loading and after
+    double huge_mib;   // resident on 2 MiB pages once loaded (-1: not reported)
 };
 
 // Loads once in a child process: a fork holds only the few MiB the benchmark has touched.
@@ -176,9 +181,12 @@ bool measure_memory(const char* path, MemoryFigures* figures) {
     pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        MemoryFigures measured = {status_mib("VmRSS"), -1};
+        MemoryFigures measured = {status_mib("VmRSS"), -1, -1};
         RomImage image = {nullptr, 0, 0};
-        if (load_rom_file(path, &image) == LOAD_OK) measured.peak_mib = status_mib("VmHWM");
+        if (load_rom_file(path, &image) == LOAD_OK) {
+            measured.peak_mib = status_mib("VmHWM");
+            measured.huge_mib = proc_self_mib("/proc/self/smaps_rollup", "AnonHugePages");
+        }
         bool sent = write(channel[1], &measured, sizeof measured) == ssize_t(sizeof measured);
         _exit(sent && measured.peak_mib > 0 ? 0 : 1);
     }
@@ -362,6 +370,7 @@ int run_measurements(const char* path, size_t size, int repetitions) {
                 memory.before_mib, memory.peak_mib,
                 (memory.peak_mib - memory.before_mib) / image_mib, image_mib,
                 memory.peak_mib - image_mib);
+    if (memory.huge_mib >= 0) std::printf("  of which %.1f MiB on 2 MiB pages\n", memory.huge_mib);
 
     std::printf("\n%-52s %9s %9s %9s\n", "work behind one redraw at the end (us)", "first",
                 "median", "of 16 ms");
