@@ -15,6 +15,7 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -147,6 +148,37 @@ double load_ms(const char* path, RomImage* image) {
     return elapsed;
 }
 
+// The two costs inside a load that no private copy of the file avoids, timed apart.
+
+// The kernel handing out cleared memory: 2 MiB pages as the loader asks, one write each 4 KiB.
+double fresh_memory_ms(size_t size) {
+    constexpr size_t HUGE_PAGE = size_t(2) << 20;
+    double start = now_ms();
+    void* memory = nullptr;
+    if (posix_memalign(&memory, HUGE_PAGE, size) != 0) return -1;
+    madvise(memory, size & ~(HUGE_PAGE - 1), MADV_HUGEPAGE);
+    volatile uint8_t* bytes = static_cast<uint8_t*>(memory);
+    for (size_t i = 0; i < size; i += 4096)
+        bytes[i] = 0;
+    double elapsed = now_ms() - start;
+    std::free(memory);
+    return elapsed;
+}
+
+// The copy out of the page cache alone: the file read again into a buffer already resident.
+double read_into_resident_ms(const char* path, const RomImage& image) {
+    double start = now_ms();
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    size_t done = 0;
+    ssize_t got;
+    while (fd >= 0 && done < image.size &&
+           (got = read(fd, image.data + done, image.size - done)) > 0)
+        done += size_t(got);
+    if (fd >= 0) close(fd);
+    double elapsed = now_ms() - start;
+    return done == image.size ? elapsed : -1;
+}
+
 // A "Field:  1234 kB" line of a /proc/self file in MiB, or -1.
 double proc_self_mib(const char* name, const char* field) {
     FILE* file = std::fopen(name, "r");
@@ -267,8 +299,7 @@ void time_hex_view(const RomView& rom) {
         sink = sink + characters;
     });
     char what[64];
-    std::snprintf(what, sizeof what, "hex view, %d lines to line %d", VISIBLE_LINES,
-                  line_count - 1);
+    std::snprintf(what, sizeof what, "hex view, last %d of %d lines", VISIBLE_LINES, line_count);
     print_redraw(what, timing);
 }
 
@@ -320,6 +351,24 @@ void time_tile_view(const RomView& rom) {
     }
 }
 
+enum ReadRow {
+    ROW_CAT_LIKE,
+    ROW_LOAD,
+    ROW_CAT_PROCESS,
+    ROW_FRESH_MEMORY,
+    ROW_READ_INTO_RESIDENT,
+    READ_ROW_COUNT
+};
+const char* const READ_ROW_NAMES[READ_ROW_COUNT] = {
+    "cat-like read (one 128 KiB buffer)",             // ROW_CAT_LIKE
+    "load_rom_file",                                  // ROW_LOAD
+    "cat FILE > /dev/null (process start too)",       // ROW_CAT_PROCESS
+    "  inside a load: fresh memory from the kernel",  // ROW_FRESH_MEMORY
+    "  inside a load: the copy into resident memory", // ROW_READ_INTO_RESIDENT
+};
+static_assert(sizeof(READ_ROW_NAMES) / sizeof(READ_ROW_NAMES[0]) == READ_ROW_COUNT,
+              "one name per row");
+
 int run_measurements(const char* path, size_t size, int repetitions) {
     double warm = cat_like_read_ms(path, size);
     if (warm < 0) return 1;
@@ -330,15 +379,21 @@ int run_measurements(const char* path, size_t size, int repetitions) {
         return 1;
     }
 
-    std::vector<double> cat_like_times, load_times, cat_times;
+    std::vector<double> times[READ_ROW_COUNT], free_times;
     RomImage image = {nullptr, 0, 0};
     for (int r = 0; r < repetitions; r++) {
         // Each run frees the image first, so every load gets fresh memory as in the program.
-        free_rom_image(&image);
-        double cat_like = cat_like_read_ms(path, size);
-        double load = load_ms(path, &image);
-        double cat = cat_process_ms(path);
-        if (cat_like < 0 || load < 0) {
+        if (image.data != nullptr) {
+            double start = now_ms();
+            free_rom_image(&image);
+            free_times.push_back(now_ms() - start);
+        }
+        double measured[READ_ROW_COUNT];
+        // Right after the free, as the load itself: memory the machine has just had back.
+        measured[ROW_FRESH_MEMORY] = fresh_memory_ms(size);
+        measured[ROW_CAT_LIKE] = cat_like_read_ms(path, size);
+        measured[ROW_LOAD] = load_ms(path, &image);
+        if (measured[ROW_CAT_LIKE] < 0 || measured[ROW_LOAD] < 0) {
             free_rom_image(&image);
             return 1;
         }
@@ -347,23 +402,21 @@ int run_measurements(const char* path, size_t size, int repetitions) {
             free_rom_image(&image);
             return 1;
         }
-        cat_like_times.push_back(cat_like);
-        load_times.push_back(load);
-        if (cat >= 0) cat_times.push_back(cat);
+        measured[ROW_CAT_PROCESS] = cat_process_ms(path);
+        measured[ROW_READ_INTO_RESIDENT] = read_into_resident_ms(path, image);
+        for (int row = 0; row < READ_ROW_COUNT; row++)
+            if (measured[row] >= 0) times[row].push_back(measured[row]);
     }
 
-    double cat_like = median(cat_like_times);
-    double load = median(load_times);
-    std::printf("%-44s %9s %9s %9s\n", "read of the whole file", "median", "MB/s", "/cat-like");
-    std::printf("%-44s %7.1fms %9.0f %8.2fx\n", "cat-like read (one 128 KiB buffer)", cat_like,
-                size / 1e3 / cat_like, 1.0);
-    std::printf("%-44s %7.1fms %9.0f %8.2fx\n", "load_rom_file", load, size / 1e3 / load,
-                load / cat_like);
-    if (!cat_times.empty()) {
-        double cat = median(cat_times);
-        std::printf("%-44s %7.1fms %9.0f %8.2fx\n", "cat FILE > /dev/null (process start too)", cat,
-                    size / 1e3 / cat, cat / cat_like);
+    double cat_like = median(times[ROW_CAT_LIKE]);
+    std::printf("%-52s %9s %9s %9s\n", "reading the whole file", "median", "MB/s", "/cat-like");
+    for (int row = 0; row < READ_ROW_COUNT; row++) {
+        if (times[row].empty()) continue;
+        double ms = median(times[row]);
+        std::printf("%-52s %7.1fms %9.0f %8.2fx\n", READ_ROW_NAMES[row], ms, size / 1e3 / ms,
+                    ms / cat_like);
     }
+    if (!free_times.empty()) std::printf("%-52s %7.1fms\n", "free_rom_image", median(free_times));
     double image_mib = size / 1048576.0;
     std::printf("\nmemory of a process holding one image: %.1f MiB before loading, peak %.1f "
                 "MiB = %.2f copies of the %.1f MiB image + %.1f MiB\n",
