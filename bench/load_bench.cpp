@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +37,31 @@ constexpr uint64_t FILE_SEED = 0x10AD5EED;
 constexpr double FRAME_BUDGET_US = 16000;
 constexpr int VISIBLE_LINES = 25;
 constexpr int REDRAW_REPETITIONS = 200;
+
+// Wall time is what the user waits; the thread's own processor time (user and kernel) is
+// what the work costs, and stays the same when other processes share the cores.
+struct Span {
+    double wall_ms, cpu_ms; // wall_ms < 0: the step failed
+};
+constexpr Span FAILED = {-1, -1};
+
+struct Stopwatch {
+    double wall_start, cpu_start;
+};
+
+double thread_cpu_ms() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+Stopwatch start_stopwatch() {
+    return {now_ms(), thread_cpu_ms()};
+}
+
+Span stop(const Stopwatch& watch) {
+    return {now_ms() - watch.wall_start, thread_cpu_ms() - watch.cpu_start};
+}
 
 // Kept in static storage so that the signal handler can remove the file.
 char temp_directory[256];
@@ -103,26 +130,26 @@ bool image_matches_file(const RomImage& image, size_t size) {
 }
 
 // Open, read everything into one reused buffer, close: the time cat needs, minus its start.
-double cat_like_read_ms(const char* path, size_t expected) {
+Span cat_like_read(const char* path, size_t expected) {
     alignas(4096) static uint8_t buffer[CAT_BUFFER]; // page-aligned, as cat's own
-    double start = now_ms();
+    Stopwatch watch = start_stopwatch();
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     size_t total = 0;
     ssize_t got;
     while (fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0)
         total += size_t(got);
     if (fd >= 0) close(fd);
-    double elapsed = now_ms() - start;
+    Span span = stop(watch);
     if (total != expected) {
         std::fprintf(stderr, "the cat-like read got %zu bytes of %zu\n", total, expected);
-        return -1;
+        return FAILED;
     }
-    return elapsed;
+    return span;
 }
 
 // `cat FILE > /dev/null` as a process: the figure the loader is held to, start-up included.
 // posix_spawn, unlike fork, does not copy the page tables of the image the benchmark holds.
-double cat_process_ms(const char* path) {
+Span cat_process(const char* path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -131,43 +158,47 @@ double cat_process_ms(const char* path) {
     pid_t child;
     int spawned = posix_spawnp(&child, "cat", &actions, nullptr, arguments, environ);
     int status = 1;
-    bool waited = spawned == 0 && waitpid(child, &status, 0) == child;
-    double elapsed = now_ms() - start;
+    rusage usage;
+    bool waited = spawned == 0 && wait4(child, &status, 0, &usage) == child;
+    double wall_ms = now_ms() - start;
     posix_spawn_file_actions_destroy(&actions);
-    return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed : -1;
+    if (!waited || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return FAILED;
+    double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return {wall_ms, cpu_ms};
 }
 
-double load_ms(const char* path, RomImage* image) {
-    double start = now_ms();
+Span load(const char* path, RomImage* image) {
+    Stopwatch watch = start_stopwatch();
     LoadStatus status = load_rom_file(path, image);
-    double elapsed = now_ms() - start;
+    Span span = stop(watch);
     if (status != LOAD_OK) {
         std::fprintf(stderr, "load_rom_file failed with status %d\n", int(status));
-        return -1;
+        return FAILED;
     }
-    return elapsed;
+    return span;
 }
 
 // The two costs inside a load that no private copy of the file avoids, timed apart.
 
 // The kernel handing out cleared memory: 2 MiB pages as the loader asks, one write each 4 KiB.
-double fresh_memory_ms(size_t size) {
+Span fresh_memory(size_t size) {
     constexpr size_t HUGE_PAGE = size_t(2) << 20;
-    double start = now_ms();
+    Stopwatch watch = start_stopwatch();
     void* memory = nullptr;
-    if (posix_memalign(&memory, HUGE_PAGE, size) != 0) return -1;
+    if (posix_memalign(&memory, HUGE_PAGE, size) != 0) return FAILED;
     madvise(memory, size & ~(HUGE_PAGE - 1), MADV_HUGEPAGE);
     volatile uint8_t* bytes = static_cast<uint8_t*>(memory);
     for (size_t i = 0; i < size; i += 4096)
         bytes[i] = 0;
-    double elapsed = now_ms() - start;
+    Span span = stop(watch);
     std::free(memory);
-    return elapsed;
+    return span;
 }
 
 // The copy out of the page cache alone: the file read again into a buffer already resident.
-double read_into_resident_ms(const char* path, const RomImage& image) {
-    double start = now_ms();
+Span read_into_resident(const char* path, const RomImage& image) {
+    Stopwatch watch = start_stopwatch();
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     size_t done = 0;
     ssize_t got;
@@ -175,8 +206,8 @@ double read_into_resident_ms(const char* path, const RomImage& image) {
            (got = read(fd, image.data + done, image.size - done)) > 0)
         done += size_t(got);
     if (fd >= 0) close(fd);
-    double elapsed = now_ms() - start;
-    return done == image.size ? elapsed : -1;
+    Span span = stop(watch);
+    return done == image.size ? span : FAILED;
 }
 
 // A "Field:  1234 kB" line of a /proc/self file in MiB, or -1.
@@ -370,8 +401,7 @@ static_assert(sizeof(READ_ROW_NAMES) / sizeof(READ_ROW_NAMES[0]) == READ_ROW_COU
               "one name per row");
 
 int run_measurements(const char* path, size_t size, int repetitions) {
-    double warm = cat_like_read_ms(path, size);
-    if (warm < 0) return 1;
+    if (cat_like_read(path, size).wall_ms < 0) return 1;
 
     MemoryFigures memory;
     if (!measure_memory(path, &memory)) {
@@ -379,7 +409,7 @@ int run_measurements(const char* path, size_t size, int repetitions) {
         return 1;
     }
 
-    std::vector<double> times[READ_ROW_COUNT], free_times;
+    std::vector<double> wall[READ_ROW_COUNT], cpu[READ_ROW_COUNT], free_times;
     RomImage image = {nullptr, 0, 0};
     for (int r = 0; r < repetitions; r++) {
         // Each run frees the image first, so every load gets fresh memory as in the program.
@@ -388,12 +418,12 @@ int run_measurements(const char* path, size_t size, int repetitions) {
             free_rom_image(&image);
             free_times.push_back(now_ms() - start);
         }
-        double measured[READ_ROW_COUNT];
+        Span measured[READ_ROW_COUNT];
         // Right after the free, as the load itself: memory the machine has just had back.
-        measured[ROW_FRESH_MEMORY] = fresh_memory_ms(size);
-        measured[ROW_CAT_LIKE] = cat_like_read_ms(path, size);
-        measured[ROW_LOAD] = load_ms(path, &image);
-        if (measured[ROW_CAT_LIKE] < 0 || measured[ROW_LOAD] < 0) {
+        measured[ROW_FRESH_MEMORY] = fresh_memory(size);
+        measured[ROW_CAT_LIKE] = cat_like_read(path, size);
+        measured[ROW_LOAD] = load(path, &image);
+        if (measured[ROW_CAT_LIKE].wall_ms < 0 || measured[ROW_LOAD].wall_ms < 0) {
             free_rom_image(&image);
             return 1;
         }
@@ -402,21 +432,29 @@ int run_measurements(const char* path, size_t size, int repetitions) {
             free_rom_image(&image);
             return 1;
         }
-        measured[ROW_CAT_PROCESS] = cat_process_ms(path);
-        measured[ROW_READ_INTO_RESIDENT] = read_into_resident_ms(path, image);
-        for (int row = 0; row < READ_ROW_COUNT; row++)
-            if (measured[row] >= 0) times[row].push_back(measured[row]);
+        measured[ROW_CAT_PROCESS] = cat_process(path);
+        measured[ROW_READ_INTO_RESIDENT] = read_into_resident(path, image);
+        for (int row = 0; row < READ_ROW_COUNT; row++) {
+            if (measured[row].wall_ms < 0) continue;
+            wall[row].push_back(measured[row].wall_ms);
+            cpu[row].push_back(measured[row].cpu_ms);
+        }
     }
 
-    double cat_like = median(times[ROW_CAT_LIKE]);
-    std::printf("%-52s %9s %9s %9s\n", "reading the whole file", "median", "MB/s", "/cat-like");
+    double cat_like_wall = median(wall[ROW_CAT_LIKE]);
+    double cat_like_cpu = median(cpu[ROW_CAT_LIKE]);
+    std::printf("%-48s %9s %9s %9s %9s\n", "reading the whole file (medians)", "wall", "/cat-like",
+                "cpu", "/cat-like");
     for (int row = 0; row < READ_ROW_COUNT; row++) {
-        if (times[row].empty()) continue;
-        double ms = median(times[row]);
-        std::printf("%-52s %7.1fms %9.0f %8.2fx\n", READ_ROW_NAMES[row], ms, size / 1e3 / ms,
-                    ms / cat_like);
+        if (wall[row].empty()) continue;
+        double wall_ms = median(wall[row]), cpu_ms = median(cpu[row]);
+        std::printf("%-48s %7.1fms %8.2fx %7.1fms %8.2fx\n", READ_ROW_NAMES[row], wall_ms,
+                    wall_ms / cat_like_wall, cpu_ms, cpu_ms / cat_like_cpu);
     }
-    if (!free_times.empty()) std::printf("%-52s %7.1fms\n", "free_rom_image", median(free_times));
+    std::printf("cat-like read at %.0f MB/s, load_rom_file at %.0f MB/s (wall)\n",
+                size / 1e3 / cat_like_wall, size / 1e3 / median(wall[ROW_LOAD]));
+    if (!free_times.empty())
+        std::printf("free_rom_image of the image: %.1f ms\n", median(free_times));
     double image_mib = size / 1048576.0;
     std::printf("\nmemory of a process holding one image: %.1f MiB before loading, peak %.1f "
                 "MiB = %.2f copies of the %.1f MiB image + %.1f MiB\n",
