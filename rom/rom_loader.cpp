@@ -4,11 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 size_t rom_buffer_length(uint32_t size) {
     return size < ROM_MIN_BUFFER ? ROM_MIN_BUFFER : size;
+}
+
+// A fresh 4 KiB page costs the kernel a fault and a clearing each, 262144 of them for a
+// 1 GiB image, and freeing unmaps them one by one: on 2 MiB pages the same load takes about
+// half the time and the free almost none. The advice is all it takes where transparent
+// huge pages are on "madvise"; where they are off it changes nothing.
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
+
+static uint8_t* allocate_large_buffer(size_t length) {
+    if (length < HUGE_PAGE) return static_cast<uint8_t*>(malloc(length));
+    void* data = nullptr;
+    if (posix_memalign(&data, HUGE_PAGE, length) != 0) return nullptr;
+    // The tail past the last whole 2 MiB keeps small pages, so nothing beyond the image
+    // becomes resident.
+    madvise(data, length & ~(HUGE_PAGE - 1), MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(data);
 }
 
 // Reads until `length` bytes are in or the file ends; read() moves at most ~2 GiB per call.
@@ -46,7 +63,8 @@ LoadStatus load_rom_file(const char* path, RomImage* image) {
 LoadStatus read_rom_bytes(int fd, uint32_t size, RomImage* image) {
     size_t length = rom_buffer_length(size);
     // Only a short file's buffer has a tail to clear; a large one is filled by the read.
-    uint8_t* data = size < ROM_MIN_BUFFER ? (uint8_t*)calloc(length, 1) : (uint8_t*)malloc(length);
+    uint8_t* data =
+        size < ROM_MIN_BUFFER ? (uint8_t*)calloc(length, 1) : allocate_large_buffer(length);
     if (!data) return LOAD_NO_MEMORY;
     if (read_fully(fd, data, size) != size) {
         free(data);

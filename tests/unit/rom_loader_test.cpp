@@ -39,7 +39,9 @@ TEST_F(RomLoader, BufferIsAtLeast64KiBAndZeroBehindAShortFile) {
     struct Case {
         size_t file_length;
         size_t buffer_length;
-    } cases[] = {{1, 65536}, {65535, 65536}, {65536, 65536}, {65537, 65537}, {200000, 200000}};
+    } cases[] = {{1, 65536}, {65535, 65536}, {65536, 65536}, {65537, 65537}, {200000, 200000},
+                 // from 2 MiB on the buffer takes large pages, and small ones for the tail
+                 {(2 << 20) + 3, (2 << 20) + 3}};
     for (const Case& c : cases) {
         std::string path = file_of(c.file_length);
         ASSERT_EQ(load_rom_file(path.c_str(), &image), LOAD_OK) << c.file_length;
