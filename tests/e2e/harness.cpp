@@ -25,6 +25,7 @@
 #include <unordered_map>
 
 #include "data/app_font.h"
+#include "tileview/tile_navigation.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with GoogleTest.
 #include <X11/Xlib.h>
@@ -818,6 +819,198 @@ bool open_main_screen(Session& session) {
     const int ok_centre_x = heading->x + 13 * 8 / 2, ok_centre_y = heading->y + 4 * 8 + 8;
     return session.move_mouse(ok_centre_x, ok_centre_y) && session.key("Return") &&
            session.wait_for_text(0, 0, " Vandrel v2.10", light_yellow()) && session.park_mouse();
+}
+
+bool Session::key_times(const std::string& key, int times) {
+    if (times <= 0) return true;
+    return xdotool({"key", "--window", std::to_string(window_), "--repeat", std::to_string(times),
+                    "--delay", "4", key});
+}
+
+void Session::wait_out_double_click() {
+    std::this_thread::sleep_until(last_release_ + DOUBLE_CLICK_GAP);
+}
+
+bool Session::click_button_apart(int x, int y, int w, int h) {
+    wait_out_double_click();
+    bool clicked = click_button(x, y, w, h);
+    last_release_ = Clock::now();
+    return clicked;
+}
+
+bool Session::click_until(int x, int y, const std::function<bool(const Screenshot&)>& pressed,
+                          const std::string& what) {
+    wait_out_double_click();
+    if (!move_mouse(x, y) || !xdotool({"mousedown", "1"})) return false;
+    bool seen = wait_until(pressed, what);
+    bool released = xdotool({"mouseup", "1"});
+    last_release_ = Clock::now();
+    return released && seen;
+}
+
+// ---- The tile view, alerts and the file selector ----
+
+namespace {
+
+constexpr int TILE_AREA_X = 64;
+constexpr int OFFSET_TEXT_X = 0, OFFSET_TEXT_Y = 80;
+// Button rectangles: x, y, w, h.
+constexpr int GFX_VIEW[4] = {240, 420, 72, 16};   // "&Gfx View" on the main screen
+constexpr int TILE_BACK[4] = {0, 180, 48, 16};    // "&Back" on the tile view
+constexpr int CHANGE_FILE[4] = {8, 400, 120, 16}; // "Change &File" on the main screen
+// The file selector's path field at 640x480: its text starts here.
+constexpr int PATH_FIELD_X = 46, PATH_FIELD_Y = 62;
+constexpr int PATH_FIELD_CHARS = 66;
+// The edit field's cursor behind the text is a solid cell: the full block's glyph.
+const std::string EDIT_CURSOR = "\xDB";
+
+} // namespace
+
+std::vector<Rgb> tile_view_colours() {
+    uint8_t rgb[256][3];
+    build_tile_palette(rgb);
+    std::vector<Rgb> colours;
+    for (const auto& entry : rgb)
+        colours.push_back(display_rgb(entry[0], entry[1], entry[2]));
+    return colours;
+}
+
+std::vector<uint8_t> rom_buffer(const std::string& file_bytes) {
+    std::vector<uint8_t> buffer(file_bytes.begin(), file_bytes.end());
+    if (buffer.size() < 65536) buffer.resize(65536, 0);
+    return buffer;
+}
+
+std::string tile_area_mismatch(const Screenshot& shot, const std::vector<uint8_t>& buffer,
+                               uint32_t offset, const TileFormat& format) {
+    if (shot.width != 320 || shot.height != 240)
+        return "the screen is " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+    static const std::vector<Rgb> colours = tile_view_colours();
+    std::vector<uint8_t> pixels(size_t(TILE_AREA_WIDTH) * TILE_AREA_HEIGHT);
+    if (decode_tiles(buffer.data(), buffer.size(), offset, format, pixels.data()) != TILES_DRAWN)
+        return "the decoder draws nothing in this format";
+    auto text = [](Rgb c) {
+        return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    };
+    for (int y = 0; y < TILE_AREA_HEIGHT; ++y)
+        for (int x = 0; x < TILE_AREA_WIDTH; ++x) {
+            uint8_t index = pixels[size_t(y) * TILE_AREA_WIDTH + size_t(x)];
+            Rgb seen = shot.at(TILE_AREA_X + x, y);
+            if (seen != colours[index])
+                return "pixel (" + std::to_string(TILE_AREA_X + x) + ", " + std::to_string(y) +
+                       ") shows " + text(seen) + " where the decoder gives index " +
+                       std::to_string(index) + " (" + text(colours[index]) + ")";
+        }
+    return "";
+}
+
+std::string offset_text(uint32_t offset) {
+    char text[16];
+    std::snprintf(text, sizeof text, "$%06X", offset);
+    return text;
+}
+
+bool wait_for_tile_view(Session& session, const std::vector<uint8_t>& buffer, uint32_t offset,
+                        const TileFormat& format, Millis timeout) {
+    const std::string expected = offset_text(offset);
+    std::string text_seen, picture;
+    auto shows = [&](const Screenshot& shot) {
+        text_seen =
+            read_text(shot, OFFSET_TEXT_X, OFFSET_TEXT_Y, int(expected.size()), light_yellow());
+        picture = tile_area_mismatch(shot, buffer, offset, format);
+        return text_seen == expected && picture.empty();
+    };
+    if (session.wait_until(shows, "the tile view at " + expected, timeout)) return true;
+    ADD_FAILURE() << "the offset text reads \"" << text_seen << "\""
+                  << (picture.empty() ? "" : "; in the tile area " + picture);
+    return false;
+}
+
+bool open_tile_view(Session& session) {
+    return session.click_button_apart(GFX_VIEW[0], GFX_VIEW[1], GFX_VIEW[2], GFX_VIEW[3]) &&
+           session.wait_for_mode(320, 240) &&
+           session.move_mouse(TILE_VIEW_REST_X, TILE_VIEW_REST_Y);
+}
+
+bool leave_tile_view(Session& session) {
+    return session.click_button_apart(TILE_BACK[0], TILE_BACK[1], TILE_BACK[2], TILE_BACK[3]) &&
+           session.wait_for_mode(640, 480) && session.park_mouse();
+}
+
+bool dismiss_about_box(Session& session) {
+    std::optional<Point> heading = session.wait_for_text_anywhere("Vandrel v2.10", white());
+    if (!heading) return false;
+    // As in open_main_screen: "OK" lies centred under the heading, four lines down.
+    return session.move_mouse(heading->x + 13 * 8 / 2, heading->y + 4 * 8 + 8) &&
+           session.key("Return");
+}
+
+bool click_alert_button(Session& session, const std::string& label, size_t longest_label) {
+    // With a blank cell on each side, as inside the button: not a word of a path line.
+    std::optional<Point> text = session.wait_for_text_anywhere(" " + label + " ", white());
+    if (!text) return false;
+    text->x += 8;
+    const int width = int(longest_label + 3) * 8, label_width = int(label.size()) * 8;
+    return session.click_button_apart(text->x + label_width / 2 - width / 2, text->y - 4, width,
+                                      16);
+}
+
+bool wait_for_texts(Session& session, const std::vector<std::string>& texts, Rgb fg,
+                    Millis timeout) {
+    std::string missing;
+    auto all_shown = [&](const Screenshot& shot) {
+        for (const std::string& text : texts)
+            if (!find_text(shot, text, fg)) {
+                missing = text;
+                return false;
+            }
+        return true;
+    };
+    if (session.wait_until(all_shown, "\"" + texts.front() + "\" and the rest of its box", timeout))
+        return true;
+    ADD_FAILURE() << "not on the screen: \"" << missing << "\"";
+    return false;
+}
+
+std::string settings_bytes(const std::string& rom_path, const std::string& search_text) {
+    std::string field1 = rom_path.substr(0, 255), field2 = search_text.substr(0, 255);
+    field1.resize(256, '\0');
+    field2.resize(256, '\0');
+    return field1 + field2;
+}
+
+std::string place_rom(Session& session, const std::string& name, const std::string& bytes,
+                      const std::string& search_text) {
+    const std::string path = session.work_file(name);
+    EXPECT_TRUE(write_file(path, bytes) &&
+                write_file(session.work_file("Vandrel2.ini"), settings_bytes(path, search_text)));
+    return path;
+}
+
+bool choose_file(Session& session, size_t field_length, const std::string& path, Confirm confirm) {
+    // The pointer stays on the button, below the selector's file list: there it gives the
+    // focus to nothing, and the typed keys reach the path field.
+    if (!session.click_button_apart(CHANGE_FILE[0], CHANGE_FILE[1], CHANGE_FILE[2],
+                                    CHANGE_FILE[3]) ||
+        !session.wait_for_text_anywhere("Select a file", white()) ||
+        !session.key_times("BackSpace", int(field_length)) || !session.type(path))
+        return false;
+    // A short path shows whole from the field's left edge; a long one scrolls to its end.
+    if (path.size() < size_t(PATH_FIELD_CHARS)) {
+        if (!session.wait_for_text(PATH_FIELD_X, PATH_FIELD_Y, path + EDIT_CURSOR, white()))
+            return false;
+    } else if (!session.wait_for_text_anywhere(path.substr(path.size() - 40) + EDIT_CURSOR,
+                                               white())) {
+        return false;
+    }
+    if (confirm == Confirm::enter) return session.key("Return");
+    std::optional<Point> ok = find_text(session.shot(), "OK", white());
+    if (!ok) {
+        ADD_FAILURE() << "the file selector shows no \"OK\"";
+        return false;
+    }
+    // The selector's buttons are 80x16 with their text centred.
+    return session.click_button_apart(ok->x + 8 - 40, ok->y - 4, 80, 16);
 }
 
 } // namespace e2e

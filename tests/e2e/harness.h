@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/palette.h"
+#include "tileview/tile_decode.h"
 
 namespace e2e {
 
@@ -225,6 +226,25 @@ class Session {
     std::optional<int> program_status_;
     unsigned long window_ = 0;
     bool shot_saved_ = false;
+
+  public:
+    // The same key pressed `times` times, a few milliseconds apart.
+    bool key_times(const std::string& key, int times);
+    // The library takes a press that comes within about 200 ms of the last release for the
+    // second half of a double click, which push buttons and radio buttons ignore. The two
+    // clicks below come no sooner than DOUBLE_CLICK_GAP after the previous one of either, as
+    // a user's next click does.
+    static constexpr Millis DOUBLE_CLICK_GAP{300};
+    // click_button, apart from the previous click.
+    bool click_button_apart(int x, int y, int w, int h);
+    // Presses the mouse button at (x, y), holds it until `pressed` sees the press on the
+    // screen and releases it: for widgets other than push buttons, such as radio buttons.
+    bool click_until(int x, int y, const std::function<bool(const Screenshot&)>& pressed,
+                     const std::string& what);
+
+  private:
+    void wait_out_double_click();
+    std::chrono::steady_clock::time_point last_release_{};
 };
 
 // ---- Vandrel's own screens ----
@@ -254,5 +274,64 @@ constexpr int LOADED_FILE_X = 112, LOADED_FILE_Y = 380;
 // Waits for the about box that every start shows, dismisses it with Enter, waits for the
 // main screen's title line and parks the pointer. On false the test has failed.
 bool open_main_screen(Session& session);
+
+// ---- The tile view, alerts and the file selector ----
+
+// The tile view palette as the display shows it, by palette index.
+std::vector<Rgb> tile_view_colours();
+
+// The ROM buffer the program holds for a file of these bytes: zero-filled up to 64 KiB.
+std::vector<uint8_t> rom_buffer(const std::string& file_bytes);
+
+// The first pixel of the 320x240 screen's tile area (x 64..319, y 0..239) whose colour is not
+// the tile view colour of what decode_tiles gives over `buffer` from `offset`; "" when none.
+std::string tile_area_mismatch(const Screenshot& shot, const std::vector<uint8_t>& buffer,
+                               uint32_t offset, const TileFormat& format);
+
+// "$%06X", the tile view's offset text.
+std::string offset_text(uint32_t offset);
+
+// Waits until the tile view shows `offset` as its offset text and the tile area holds the
+// decoder's picture of `buffer` from there. On false the test has failed.
+bool wait_for_tile_view(Session& session, const std::vector<uint8_t>& buffer, uint32_t offset,
+                        const TileFormat& format, Millis timeout = DEFAULT_WAIT);
+
+// Where the pointer rests on the tile view: in the left column below "&Back", clear of the
+// buttons, the offset text and the tile area.
+constexpr int TILE_VIEW_REST_X = 40, TILE_VIEW_REST_Y = 212;
+
+// "&Gfx View" on the main screen, then the 320x240 mode; the pointer rests in the left column.
+bool open_tile_view(Session& session);
+// "&Back" on the tile view, then the 640x480 mode; the pointer is parked.
+bool leave_tile_view(Session& session);
+
+// The first half of open_main_screen, for a start that shows a question before the main
+// screen: waits for the about box and dismisses it with Enter, the pointer on its button.
+bool dismiss_about_box(Session& session);
+
+// Clicks the button labelled `label` of the alert on the screen. An alert's buttons are all as
+// wide as the longest label, `longest_label` characters, plus three blanks.
+bool click_alert_button(Session& session, const std::string& label, size_t longest_label);
+
+// Waits until every one of `texts` is drawn somewhere in `fg` (an alert's lines and buttons).
+bool wait_for_texts(Session& session, const std::vector<std::string>& texts, Rgb fg,
+                    Millis timeout = DEFAULT_WAIT);
+
+// The 512 bytes of a settings file: the ROM path field, then the search text field, each
+// NUL-terminated and zero-filled to 256 bytes.
+std::string settings_bytes(const std::string& rom_path, const std::string& search_text);
+
+// Writes `bytes` as `name` into the session's working directory and a settings file that names
+// it, so that the program loads it at start-up. Returns the file's path.
+std::string place_rom(Session& session, const std::string& name, const std::string& bytes,
+                      const std::string& search_text = "Sword");
+
+enum class Confirm { enter, ok_button };
+
+// "Change &File", then in the file selector: deletes the `field_length` characters the path
+// field holds, types `path` and confirms it. The field shows the path's last characters
+// before the confirmation is sent. On false the test has failed.
+bool choose_file(Session& session, size_t field_length, const std::string& path,
+                 Confirm confirm = Confirm::enter);
 
 } // namespace e2e
