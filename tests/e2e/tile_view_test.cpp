@@ -223,13 +223,14 @@ TEST(TileView, WithoutAFileAnAlertSaysThereIsNothingToView) {
     ASSERT_TRUE(wait_for_texts(session, {"Error:", "No File loaded", "Nothing to view.", "Oops!"},
                                white()));
     ASSERT_TRUE(session.key("Return"));
-    ASSERT_TRUE(session.wait_until(
-        [](const Screenshot& shot) { return !find_text(shot, "No File loaded", white()); },
-        "the alert to close"));
-    const Screenshot shot = session.shot();
-    EXPECT_EQ(shot.width, 640);
-    EXPECT_EQ(shot.height, 480);
-    EXPECT_EQ(read_text(shot, 0, 0, 14, light_yellow()), " Vandrel v2.10");
+    // The main screen is drawn again, still at 640x480.
+    EXPECT_TRUE(session.wait_until(
+        [](const Screenshot& shot) {
+            return shot.width == 640 && shot.height == 480 &&
+                   !find_text(shot, "No File loaded", white()) &&
+                   read_text(shot, 0, 0, 14, light_yellow()) == " Vandrel v2.10";
+        },
+        "the main screen without the alert"));
     EXPECT_FALSE(session.exit_status());
 }
 
