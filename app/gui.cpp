@@ -34,3 +34,12 @@ void write_ui_colours(RGB* palette) {
     for (const PaletteEntry& entry : UI_COLOURS)
         palette[entry.index] = RGB{entry.red, entry.green, entry.blue, 0};
 }
+
+void apply_palette(const RGB* palette) {
+    set_palette(palette);
+    // The library draws its arrow in the entries nearest white and black of the palette in use
+    // when the arrow is made, which is at each mode switch, in the mode's default palette. In
+    // the program's palettes those entries are black, or ramp colours once the tile view has
+    // run: made again here, the arrow is white with the darkest outline this palette has.
+    set_mouse_sprite(NULL);
+}

@@ -23,3 +23,6 @@ extern PALETTE app_palette;
 
 // Writes the five UI colours into a palette.
 void write_ui_colours(RGB* palette);
+
+// Hands a palette to the display and makes the pointer again in it.
+void apply_palette(const RGB* palette);

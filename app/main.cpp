@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
     FONT* app_font = make_app_font();
     font = app_font;
 
-    set_palette((RGB*)data[1].dat);
+    apply_palette((RGB*)data[1].dat);
     draw_background((BITMAP*)data[0].dat);
     alert(PRODUCT_TITLE, "Relative search, hex and tile views", "for ROM translators", "OK",
           NULL, 0, 0);
-    set_palette(app_palette);
+    apply_palette(app_palette);
 
     if (read_settings(SETTINGS_FILE_NAME, rom_path, search_text)) reload_rom();
 

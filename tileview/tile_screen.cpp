@@ -95,7 +95,7 @@ static void open_tile_view() {
     uint8_t ramp[256][3];
     build_tile_palette(ramp);
     for (int i = 0; i < 256; i++) app_palette[i] = RGB{ramp[i][0], ramp[i][1], ramp[i][2], 0};
-    set_palette(app_palette);
+    apply_palette(app_palette);
     show_mouse(screen);
 
     view_offset = clamp_view_on_entry(view_offset, rom.size);
@@ -104,7 +104,7 @@ static void open_tile_view() {
 
     if (!set_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H)) fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
     write_ui_colours(app_palette);
-    set_palette(app_palette);
+    apply_palette(app_palette);
     show_mouse(screen);
 }
 

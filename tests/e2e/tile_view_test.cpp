@@ -57,12 +57,12 @@ bool press(Session& session, const std::string& label) {
 }
 
 // What is wrong with the main screen as a user sees it with a ROM loaded from `rom_path`:
-// the five UI colours in their places, and no other colour but under the parked pointer.
+// the five UI colours in their places, and no other colour, the pointer's included.
 std::string main_screen_problem(const Screenshot& shot, const std::string& rom_path) {
     if (shot.width != 640 || shot.height != 480) return "the screen is not 640x480";
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)
-            if (ui_palette_index(shot.at(x, y)) < 0 && !(x >= 638 && y >= 478))
+            if (ui_palette_index(shot.at(x, y)) < 0)
                 return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                        ") is in none of the UI colours";
     struct Place {
@@ -232,6 +232,52 @@ TEST(TileView, WithoutAFileAnAlertSaysThereIsNothingToView) {
         },
         "the main screen without the alert"));
     EXPECT_FALSE(session.exit_status());
+}
+
+// What is wrong with the pointer whose tip is at (x, y), over a black area: it should be a
+// white arrow, every pixel of it in one of the UI colours, so that it shows on every screen.
+// The library's arrow is 10x16 pixels with its tip one pixel in from its corner.
+std::string pointer_problem(const Screenshot& shot, int x, int y) {
+    int white_pixels = 0;
+    for (int py = y - 1; py < y + 15; ++py)
+        for (int px = x - 1; px < x + 9; ++px) {
+            const Rgb c = shot.at(px, py);
+            if (ui_palette_index(c) < 0)
+                return "pixel (" + std::to_string(px) + ", " + std::to_string(py) +
+                       ") of the pointer is in none of the UI colours";
+            white_pixels += c == white();
+        }
+    if (white_pixels < 30)
+        return "the pointer has " + std::to_string(white_pixels) + " white pixels";
+    return "";
+}
+
+bool wait_for_pointer(Session& session, int x, int y) {
+    std::string problem;
+    if (session.wait_until(
+            [&](const Screenshot& shot) { return (problem = pointer_problem(shot, x, y)).empty(); },
+            "a white pointer at (" + std::to_string(x) + ", " + std::to_string(y) + ")"))
+        return true;
+    ADD_FAILURE() << problem;
+    return false;
+}
+
+TEST(TileView, ThePointerIsAWhiteArrowBeforeDuringAndAfterTheVisit) {
+    Session session;
+    place_rom(session, "game.bin", noise(70000, 6));
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+    // Over the result list, which is black.
+    ASSERT_TRUE(session.move_mouse(300, 200));
+    EXPECT_TRUE(wait_for_pointer(session, 300, 200));
+
+    // In the left column of the tile view, below its buttons.
+    ASSERT_TRUE(open_tile_view(session));
+    EXPECT_TRUE(wait_for_pointer(session, TILE_VIEW_REST_X, TILE_VIEW_REST_Y));
+
+    ASSERT_TRUE(leave_tile_view(session));
+    ASSERT_TRUE(session.move_mouse(300, 200));
+    EXPECT_TRUE(wait_for_pointer(session, 300, 200));
 }
 
 // ---- The tile format dialog ----
