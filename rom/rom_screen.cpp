@@ -29,9 +29,17 @@ static LoadStatus replace_rom(const char* path) {
 }
 
 static void change_file() {
-    char chosen[ROM_PATH_SIZE];
-    memcpy(chosen, rom_path, sizeof chosen);
+    // The selector's field takes one character less than its buffer holds, and Enter cuts the
+    // path one character shorter still. Two bytes more than rom_path let a path that fills
+    // rom_path through whole, and a longer one arrive longer, to be refused, never cut.
+    char chosen[ROM_PATH_SIZE + 2] = {};
+    memcpy(chosen, rom_path, ROM_PATH_SIZE);
     if (!file_select_ex("Select a file", chosen, NULL, sizeof chosen, 0, 0)) return;
+    if (strlen(chosen) >= ROM_PATH_SIZE) {
+        std::string path = fit_to_width(chosen, ALERT_LINE_MAX);
+        show_message("Path is too long:", path.c_str(), "", "OK");
+        return;
+    }
     memcpy(rom_path, chosen, sizeof rom_path);
 
     LoadStatus status = replace_rom(rom_path);

@@ -54,6 +54,8 @@ struct BadFile {
     // Run where the permission bits hold: as root the program is started without the
     // capabilities that override them.
     bool honour_permissions = false;
+    // The path is not taken: the loaded-file line and the settings keep the previous one.
+    bool keeps_path = false;
 };
 
 void PrintTo(const BadFile& row, std::ostream* out) {
@@ -101,6 +103,18 @@ const BadFile BAD_FILES[] = {
          return dir + "/huge.bin";
      },
      Confirm::enter, "File is 4 GB or larger:", true},
+    // The longest path the settings file holds, typed and confirmed with Enter; the alert
+    // shows its end.
+    {"PathOf255Characters",
+     [](const std::string& dir) {
+         const std::string path = path_of_length(dir, 255, "pipe");
+         EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+         return path;
+     },
+     Confirm::enter, "Not a file:", true},
+    {"PathOf256Characters",
+     [](const std::string& dir) { return path_of_length(dir, 256, "game.bin"); }, Confirm::enter,
+     "Path is too long:", true, false, true},
 };
 
 SessionOptions options_for(const BadFile& row) {
@@ -130,18 +144,19 @@ TEST_P(BadFiles, AreRefusedWithAMessageAndThePreviousImageStaysLoaded) {
     ASSERT_TRUE(session.key("Return"));
 
     // The loaded-file line names what was chosen, but the image is the one loaded before.
+    const std::string kept = row.keeps_path ? rom_path : typed;
     ASSERT_TRUE(
-        session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, typed.substr(0, 66), light_yellow()));
+        session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, kept.substr(0, 66), light_yellow()));
     ASSERT_TRUE(open_tile_view(session));
     ASSERT_TRUE(wait_for_tile_view(session, rom_buffer(rom), 0, TILE_FORMAT_AT_START));
     ASSERT_TRUE(leave_tile_view(session));
 
-    // The settings file keeps the chosen path and the search text, whole.
+    // The settings file keeps that path and the search text, whole.
     ASSERT_TRUE(session.key("Escape"));
     EXPECT_EQ(session.wait_exit(), 0);
     const std::string settings = read_file(session.work_file("Vandrel2.ini"));
     ASSERT_EQ(settings.size(), 512u);
-    EXPECT_EQ(settings.substr(0, settings.find('\0')), typed);
+    EXPECT_EQ(settings.substr(0, settings.find('\0')), kept);
     EXPECT_EQ(settings.substr(256), settings_bytes("", "Sword").substr(256));
 }
 
