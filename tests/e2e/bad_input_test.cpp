@@ -231,6 +231,13 @@ const BadSettings BAD_SETTINGS[] = {
      [](const std::string& read) {
          return read.substr(0, 255) + NUL + read.substr(256, 255) + NUL;
      }},
+    // A named pipe where the ROM was: dropped in silence, without waiting for a writer.
+    {"NamesAPipe",
+     [](const std::string& rom, const std::string&) {
+         return settings_bytes(rom.substr(0, rom.rfind('/')) + "/pipe", "Sword");
+     },
+     [](const std::string&, const std::string&) { return std::string(); },
+     "Sword" + std::string(11, ' '), [](const std::string& read) { return NUL + read.substr(1); }},
     // Code page 437 letters: the ROM's file name and the search text hold bytes 0x80..0xFF.
     {"BytesAbove0x7F",
      [](const std::string& rom, const std::string&) {
@@ -254,6 +261,7 @@ TEST_P(BadSettingsFiles, StartTheProgramAndAreWrittenBackWhole) {
     ASSERT_TRUE(write_file(long_rom, rom));
     const std::string dir = session.work_dir();
     ASSERT_TRUE(write_file(dir + "/\x8E\x99\x9A.bin", rom));
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0);
     const std::string settings = row.bytes(rom_path, long_rom);
     ASSERT_TRUE(write_file(session.work_file("Vandrel2.ini"), settings));
 
