@@ -16,18 +16,6 @@
 namespace e2e {
 namespace {
 
-std::string noise(size_t length, uint32_t seed) {
-    std::string bytes(length, '\0');
-    uint32_t x = seed;
-    for (char& b : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = char(x >> 24);
-    }
-    return bytes;
-}
-
 // An alert line holds at most 76 characters: a longer path shows as "..." and its end.
 std::string alert_path(const std::string& path) {
     return path.size() <= 76 ? path : "..." + path.substr(path.size() - 73);

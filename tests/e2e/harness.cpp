@@ -875,6 +875,18 @@ std::vector<Rgb> tile_view_colours() {
     return colours;
 }
 
+std::string noise(size_t length, uint32_t seed) {
+    std::string bytes(length, '\0');
+    uint32_t x = seed; // xorshift32: never 0 for a seed other than 0
+    for (char& b : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        b = char(x >> 24);
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> rom_buffer(const std::string& file_bytes) {
     std::vector<uint8_t> buffer(file_bytes.begin(), file_bytes.end());
     if (buffer.size() < 65536) buffer.resize(65536, 0);

@@ -280,6 +280,10 @@ bool open_main_screen(Session& session);
 // The tile view palette as the display shows it, by palette index.
 std::vector<Rgb> tile_view_colours();
 
+// `length` bytes without structure, the same for the same seed: every offset of such a ROM
+// shows a picture of its own.
+std::string noise(size_t length, uint32_t seed);
+
 // The ROM buffer the program holds for a file of these bytes: zero-filled up to 64 KiB.
 std::vector<uint8_t> rom_buffer(const std::string& file_bytes);
 

@@ -13,19 +13,6 @@
 namespace e2e {
 namespace {
 
-// Deterministic bytes without structure, so that every offset shows a picture of its own.
-std::string noise(size_t length, uint32_t seed) {
-    std::string bytes(length, '\0');
-    uint32_t x = seed;
-    for (char& b : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        b = char(x >> 24);
-    }
-    return bytes;
-}
-
 const TileFormat ONE_BIT = TILE_FORMAT_AT_START;
 
 // The buttons of the tile view by label, and their rectangles.
