@@ -820,4 +820,50 @@ bool open_main_screen(Session& session) {
            session.wait_for_text(0, 0, " Vandrel v2.10", light_yellow()) && session.park_mouse();
 }
 
+// ---- The window's close button, repeated keys, a click in two halves ----
+
+bool Session::close_window() {
+    Display* d = static_cast<Display*>(display_);
+    if (!d || !window_) return fail("there is no window to close");
+    Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    Atom* listed = nullptr;
+    int count = 0;
+    bool takes_part = false;
+    if (XGetWMProtocols(d, window_, &listed, &count)) {
+        takes_part = std::find(listed, listed + count, delete_window) != listed + count;
+        XFree(listed);
+    }
+    if (!takes_part)
+        return fail("the window does not list WM_DELETE_WINDOW in WM_PROTOCOLS: a window "
+                    "manager would destroy it instead of asking the program to close");
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(delete_window);
+    event.xclient.data.l[1] = CurrentTime;
+    if (!XSendEvent(d, window_, False, NoEventMask, &event))
+        return fail("the close request could not be sent");
+    XSync(d, False);
+    return true;
+}
+
+bool Session::key_times(const std::string& keys, int times) {
+    if (times <= 0) return true;
+    return xdotool({"key", "--window", std::to_string(window_), "--repeat", std::to_string(times),
+                    "--delay", "1", keys});
+}
+
+bool Session::mouse_down(int x, int y) {
+    return xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x),
+                    std::to_string(y), "mousedown", "1"});
+}
+
+bool Session::mouse_up() {
+    return xdotool({"mouseup", "1"}, true);
+}
+
 } // namespace e2e

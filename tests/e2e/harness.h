@@ -225,6 +225,18 @@ class Session {
     std::optional<int> program_status_;
     unsigned long window_ = 0;
     bool shot_saved_ = false;
+
+  public:
+    // Presses the window's close button as a window manager passes it on: a WM_DELETE_WINDOW
+    // client message, sent only when the window lists that protocol (otherwise a window
+    // manager would destroy the window). On false the test has failed.
+    bool close_window();
+    // The same key `times` times in one go, to erase a field, say.
+    bool key_times(const std::string& keys, int times);
+    // The two halves of a click, for a test that holds the button until the screen shows
+    // that the program saw the press: a busy program can miss a press shorter than its pause.
+    bool mouse_down(int x, int y);
+    bool mouse_up();
 };
 
 // ---- Vandrel's own screens ----
