@@ -9,10 +9,21 @@ PALETTE app_palette;
 // dialog near zero processor time (the library's loop would otherwise spin).
 static const int IDLE_REST_MS = 10;
 
+// The library matches a shortcut only against the plain letter, which the search field
+// takes as typing. With Alt held a letter key comes without a character and, once nothing
+// has used it, goes round every object as MSG_XCHAR with its scan code. The key may be read
+// from the buffer after Alt is up again, so the missing character is the sign of Alt, not
+// key_shifts.
+static bool is_alt_shortcut(int msg, const DIALOG* d, int c) {
+    return msg == MSG_XCHAR && d->key != 0 && (c & 0xFF) == 0 &&
+           utolower(scancode_to_ascii(c >> 8)) == utolower(d->key);
+}
+
 int button_action(int msg, DIALOG* d, int c, void (*action)()) {
-    if (d_button_proc(msg, d, c) != D_CLOSE) return D_O_K;
+    bool by_alt = is_alt_shortcut(msg, d, c);
+    if (d_button_proc(by_alt ? MSG_KEY : msg, d, c) != D_CLOSE) return D_O_K;
     action();
-    return D_REDRAW;
+    return by_alt ? D_REDRAW | D_USED_CHAR : D_REDRAW;
 }
 
 int idle_proc(int msg, DIALOG*, int) {

@@ -2,7 +2,8 @@
 // Pieces every screen shares.
 #include <allegro.h>
 
-// The program's buttons: the library's button does the clicking and the shortcut; only a
+// The program's buttons: the library's button does the clicking and the shortcut, and Alt
+// with the shortcut letter presses the button too, wherever the keyboard focus is. Only a
 // press (D_CLOSE) runs the action, after which the screen stays open and is drawn again.
 // Every other answer becomes D_O_K, so these buttons never keep the keyboard focus.
 int button_action(int msg, DIALOG* d, int c, void (*action)());
@@ -10,7 +11,8 @@ int button_action(int msg, DIALOG* d, int c, void (*action)());
 // A row of every dialog: gives the processor back while the user does nothing, and
 // closes the dialog once the window's close button was pressed.
 int idle_proc(int msg, DIALOG* d, int c);
-#define IDLE_ROW {idle_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL}
+#define IDLE_ROW                                                                                   \
+    { idle_proc, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL }
 
 // An alert with one button and no shortcut keys.
 void show_message(const char* line1, const char* line2, const char* line3, const char* button);

@@ -1025,4 +1025,44 @@ bool choose_file(Session& session, size_t field_length, const std::string& path,
     return session.click_button_apart(ok->x + 8 - 40, ok->y - 4, 80, 16);
 }
 
+// ---- The window's close button, a click in two halves ----
+
+bool Session::close_window() {
+    Display* d = static_cast<Display*>(display_);
+    if (!d || !window_) return fail("there is no window to close");
+    Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    Atom delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    Atom* listed = nullptr;
+    int count = 0;
+    bool takes_part = false;
+    if (XGetWMProtocols(d, window_, &listed, &count)) {
+        takes_part = std::find(listed, listed + count, delete_window) != listed + count;
+        XFree(listed);
+    }
+    if (!takes_part)
+        return fail("the window does not list WM_DELETE_WINDOW in WM_PROTOCOLS: a window "
+                    "manager would destroy it instead of asking the program to close");
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(delete_window);
+    event.xclient.data.l[1] = CurrentTime;
+    if (!XSendEvent(d, window_, False, NoEventMask, &event))
+        return fail("the close request could not be sent");
+    XSync(d, False);
+    return true;
+}
+
+bool Session::mouse_down(int x, int y) {
+    return xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(x),
+                    std::to_string(y), "mousedown", "1"});
+}
+
+bool Session::mouse_up() {
+    return xdotool({"mouseup", "1"}, true);
+}
+
 } // namespace e2e

@@ -242,6 +242,15 @@ class Session {
     bool click_until(int x, int y, const std::function<bool(const Screenshot&)>& pressed,
                      const std::string& what);
 
+    // Presses the window's close button as a window manager passes it on: a WM_DELETE_WINDOW
+    // client message, sent only when the window lists that protocol (otherwise a window
+    // manager would destroy the window). On false the test has failed.
+    bool close_window();
+    // The two halves of a click, for a test that holds the button until the screen shows
+    // that the program saw the press: a busy program can miss a press shorter than its pause.
+    bool mouse_down(int x, int y);
+    bool mouse_up();
+
   private:
     void wait_out_double_click();
     std::chrono::steady_clock::time_point last_release_{};

@@ -1,0 +1,213 @@
+// Choosing the ROM and what the program remembers: a file chosen in the file selector and the
+// search text come back at the next start; a load that fails says why and keeps the image
+// loaded before; a cancelled selector changes nothing; the window's close button ends the
+// program as "Exit" does, from every screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/e2e/rom_fixtures.h"
+#include "tests/e2e/screens.h"
+
+namespace e2e {
+namespace {
+
+// The program started on the dialogue ROM through the settings file, "Sword" in the field.
+SessionOptions with_dialogue() {
+    SessionOptions options;
+    options.files = {{"dialogue.rom", dialogue_rom()},
+                     {"Vandrel2.ini", settings_file("dialogue.rom", "Sword")}};
+    return options;
+}
+
+// Searching for "Sword" proves which image is loaded.
+bool search_finds_the_dialogue_swords(Session& session) {
+    const std::string rom = dialogue_rom();
+    return press_button(session, SEARCH_BUTTON) &&
+           wait_for_rows(session,
+                         {match_line(rom, uint32_t(rom.find(game_text("Sword"))), GAME_LETTERS),
+                          match_line(rom, uint32_t(rom.find("Sword")), ASCII_LETTERS)});
+}
+
+// The text of a settings field up to its NUL, and that NUL.
+std::string settings_field(const std::string& settings, int field) {
+    std::string bytes = settings.substr(size_t(field) * 256, 256);
+    return bytes.substr(0, bytes.find('\0') + 1);
+}
+
+TEST(Loading, TheChosenFileAndTheSearchTextComeBackAtTheNextStart) {
+    TempDir roms;
+    const std::string rom = dialogue_rom(), path = roms.file("dialogue.rom");
+    ASSERT_TRUE(write_file(path, rom));
+
+    std::string settings;
+    {
+        Session first;
+        ASSERT_TRUE(first.start());
+        ASSERT_TRUE(open_main_screen(first));
+        // Without a file the selector opens in the current directory.
+        ASSERT_TRUE(type_into_file_selector(first, first.work_dir() + "/", path));
+        ASSERT_TRUE(first.key("Return"));
+        ASSERT_TRUE(wait_for_loaded_file(first, path));
+        ASSERT_TRUE(replace_search_text(first, "150 gold"));
+        ASSERT_TRUE(press_button(first, EXIT_BUTTON));
+        ASSERT_EQ(first.wait_exit(), 0);
+        settings = read_file(first.work_file("Vandrel2.ini"));
+    }
+    ASSERT_EQ(settings.size(), 512u);
+    EXPECT_EQ(settings_field(settings, 0), path + '\0');
+    EXPECT_EQ(settings_field(settings, 1), std::string("150 gold\0", 9));
+
+    SessionOptions options;
+    options.files = {{"Vandrel2.ini", settings}};
+    Session second(options);
+    ASSERT_TRUE(second.start());
+    ASSERT_TRUE(open_main_screen(second));
+    ASSERT_TRUE(wait_for_loaded_file(second, path));
+    EXPECT_EQ(search_field_text(second.shot()), "150 gold");
+    ASSERT_TRUE(press_button(second, SEARCH_BUTTON));
+    EXPECT_TRUE(wait_for_rows(
+        second, {match_line(rom, uint32_t(rom.find(game_text("150 gold"))), GAME_LOWER_AND_DIGITS),
+                 match_line(rom, uint32_t(rom.find("150 gold")), ASCII_LOWER_AND_DIGITS)}));
+}
+
+struct FailedLoad {
+    const char* name;
+    std::string entry;  // in the working directory
+    bool directory;     // else an empty file
+    size_t path_length; // the entry's name is padded out to this whole path length; 0: as is
+    std::string first_line;
+    bool path_follows; // the second line is the path, else "is 0 bytes"
+};
+
+void PrintTo(const FailedLoad& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FailedLoading : public ::testing::TestWithParam<FailedLoad> {};
+
+TEST_P(FailedLoading, SaysWhyAndKeepsTheImageLoadedBefore) {
+    const FailedLoad& c = GetParam();
+    Session session(with_dialogue());
+    std::string path = session.work_file(c.entry);
+    // The selector's path field takes at most 79 characters.
+    if (c.path_length > path.size()) path += std::string(c.path_length - path.size(), 'x');
+    ASSERT_LE(path.size(), 79u);
+    ASSERT_TRUE(c.directory ? make_dir(path) : write_file(path, ""));
+    // An alert line holds 76 characters: a longer path keeps its end behind "...".
+    const std::string shown_path = path.size() > 76 ? "..." + path.substr(path.size() - 73) : path;
+
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+    ASSERT_TRUE(wait_for_loaded_file(session, "dialogue.rom"));
+    ASSERT_TRUE(type_into_file_selector(session, session.work_file("dialogue.rom"), path));
+    ASSERT_TRUE(press_selector_button(session, "OK"));
+
+    const std::string second_line = c.path_follows ? shown_path : "is 0 bytes";
+    ASSERT_TRUE(wait_for_alert(session, {c.first_line, second_line}, "OK"));
+    ASSERT_TRUE(dismiss_alert(session, c.first_line));
+    EXPECT_TRUE(wait_for_loaded_file(session, path));
+    EXPECT_TRUE(search_finds_the_dialogue_swords(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, FailedLoading,
+    ::testing::Values(FailedLoad{"EmptyFile", "empty.rom", false, 0, "Error filesize", false},
+                      FailedLoad{"Directory", "saves", true, 0, "Not a file:", true},
+                      FailedLoad{"DirectoryWithALongPath", "a-folder-whose-name-runs-on-", true, 79,
+                                 "Not a file:", true}),
+    [](const ::testing::TestParamInfo<FailedLoad>& info) { return std::string(info.param.name); });
+
+struct WayToCancel {
+    const char* name;
+    std::function<bool(Session&)> cancel;
+};
+
+void PrintTo(const WayToCancel& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class CancellingTheFileSelector : public ::testing::TestWithParam<WayToCancel> {};
+
+TEST_P(CancellingTheFileSelector, ChangesNothing) {
+    SessionOptions options = with_dialogue();
+    options.files.push_back({"other.rom", plain_sword_rom()});
+    Session session(options);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+    ASSERT_TRUE(wait_for_loaded_file(session, "dialogue.rom"));
+    ASSERT_TRUE(type_into_file_selector(session, session.work_file("dialogue.rom"),
+                                        session.work_file("other.rom")));
+
+    ASSERT_TRUE(GetParam().cancel(session));
+    ASSERT_TRUE(session.wait_until(
+        [](const Screenshot& s) {
+            return main_screen_shown(s) && !find_text(s, "Select a file", white());
+        },
+        "the main screen without the file selector"));
+    EXPECT_TRUE(wait_for_loaded_file(session, "dialogue.rom"));
+    EXPECT_TRUE(search_finds_the_dialogue_swords(session));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, CancellingTheFileSelector,
+    ::testing::Values(WayToCancel{"CancelButton",
+                                  [](Session& s) { return press_selector_button(s, "Cancel"); }},
+                      WayToCancel{"Escape", [](Session& s) { return s.key("Escape"); }}),
+    [](const ::testing::TestParamInfo<WayToCancel>& info) { return std::string(info.param.name); });
+
+struct ScreenToClose {
+    const char* name;
+    std::function<bool(Session&)> open;
+};
+
+void PrintTo(const ScreenToClose& screen, std::ostream* out) {
+    *out << screen.name;
+}
+
+class ClosingTheWindow : public ::testing::TestWithParam<ScreenToClose> {};
+
+TEST_P(ClosingTheWindow, EndsTheProgramAndStoresTheSettings) {
+    Session session(with_dialogue());
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+    ASSERT_TRUE(wait_for_loaded_file(session, "dialogue.rom"));
+    ASSERT_TRUE(replace_search_text(session, "Farewell"));
+    ASSERT_TRUE(GetParam().open(session));
+
+    ASSERT_TRUE(session.close_window());
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(session.program_stdout(), "");
+    std::string settings = read_file(session.work_file("Vandrel2.ini"));
+    ASSERT_EQ(settings.size(), 512u);
+    EXPECT_EQ(settings_field(settings, 0), std::string("dialogue.rom\0", 13));
+    EXPECT_EQ(settings_field(settings, 1), std::string("Farewell\0", 9));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loading, ClosingTheWindow,
+    ::testing::Values(ScreenToClose{"MainScreen", [](Session&) { return true; }},
+                      ScreenToClose{"HexView",
+                                    [](Session& s) {
+                                        return press_button(s, HEX_VIEW_BUTTON) &&
+                                               wait_for_alert(s,
+                                                              {"Warning:", "No Result Selected or"},
+                                                              "Who Cares?") &&
+                                               dismiss_alert(s, "No Result Selected or") &&
+                                               s.wait_until(hex_view_shown, "the hex view");
+                                    }},
+                      ScreenToClose{"TileView",
+                                    [](Session& s) {
+                                        return press_button(s, GFX_VIEW_BUTTON) &&
+                                               s.wait_for_mode(320, 240);
+                                    }}),
+    [](const ::testing::TestParamInfo<ScreenToClose>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
+} // namespace e2e
