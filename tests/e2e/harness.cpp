@@ -607,7 +607,6 @@ bool Session::click(int x, int y) {
 bool Session::click_button(int x, int y, int w, int h) {
     if (!move_mouse(x + w / 2, y + h / 2)) return false;
     Screenshot before = shot();
-    if (!xdotool({"mousedown", "1"})) return false;
     // Pressed, the library's button swaps its colours: most of its inside changes. The pointer
     // and the focus frame change far less of it.
     auto drawn_pressed = [&](const Screenshot& now) {
@@ -621,10 +620,38 @@ bool Session::click_button(int x, int y, int w, int h) {
             }
         return inside > 0 && 2 * changed >= inside;
     };
-    bool pressed = wait_until(drawn_pressed, "the button at (" + std::to_string(x) + ", " +
-                                                 std::to_string(y) + ") to be drawn pressed");
-    // Released in any case, so that a missed press leaves no button held down.
-    return xdotool({"mouseup", "1"}) && pressed;
+    return press_until(x + w / 2, y + h / 2, drawn_pressed,
+                       "the button at (" + std::to_string(x) + ", " + std::to_string(y) +
+                           ") to be drawn pressed");
+}
+
+bool Session::shows_within(const std::function<bool(const Screenshot&)>& shown, Millis timeout) {
+    Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        Screenshot s = shot();
+        if (!s.empty() && shown(s)) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(POLL_STEP);
+    }
+}
+
+// Now and then (about once in a hundred starts) the library takes no notice of a press at
+// all, however long it is held, with its pointer drawn on the spot; the next press works. A
+// press that shows nothing within a second is therefore let go and made again, as a user
+// clicks again on a button that did not react.
+bool Session::press_until(int x, int y, const std::function<bool(const Screenshot&)>& pressed,
+                          const std::string& what) {
+    constexpr int ATTEMPTS = 3;
+    constexpr Millis RETRY_AFTER{1000};
+    for (int attempt = 1;; ++attempt) {
+        wait_out_double_click();
+        if (!move_mouse(x, y) || !xdotool({"mousedown", "1"})) return false;
+        bool last = attempt == ATTEMPTS;
+        bool seen = last ? wait_until(pressed, what) : shows_within(pressed, RETRY_AFTER);
+        bool released = xdotool({"mouseup", "1"}, true);
+        last_release_ = Clock::now();
+        if (!released || seen || last) return released && seen;
+    }
 }
 
 bool Session::move_mouse(int x, int y) {
@@ -840,12 +867,7 @@ bool Session::click_button_apart(int x, int y, int w, int h) {
 
 bool Session::click_until(int x, int y, const std::function<bool(const Screenshot&)>& pressed,
                           const std::string& what) {
-    wait_out_double_click();
-    if (!move_mouse(x, y) || !xdotool({"mousedown", "1"})) return false;
-    bool seen = wait_until(pressed, what);
-    bool released = xdotool({"mouseup", "1"});
-    last_release_ = Clock::now();
-    return released && seen;
+    return press_until(x, y, pressed, what);
 }
 
 // ---- The tile view, alerts and the file selector ----

@@ -251,7 +251,12 @@ class Session {
     bool mouse_down(int x, int y);
     bool mouse_up();
 
+    // Whether `shown` holds within `timeout`, without failing the test when it does not.
+    bool shows_within(const std::function<bool(const Screenshot&)>& shown, Millis timeout);
+
   private:
+    bool press_until(int x, int y, const std::function<bool(const Screenshot&)>& pressed,
+                     const std::string& what);
     void wait_out_double_click();
     std::chrono::steady_clock::time_point last_release_{};
 };

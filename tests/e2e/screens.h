@@ -33,42 +33,13 @@ constexpr const char* HEX_TITLES =
     " Offset                      Hex Data                      Relative Text";
 constexpr int HEADING_X = 8, HEADING_Y = 80;
 
-// Clicks at `p` as a user does: the mouse button goes down, stays down until the screen shows
-// that the program took the press (`taken`), and comes up in any case.
-inline bool click_until(Session& session, Point p,
-                        const std::function<bool(const Screenshot&)>& taken,
-                        const std::string& what) {
-    if (!session.mouse_down(p.x, p.y)) return false;
-    const bool took = session.wait_until(taken, what);
-    return session.mouse_up() && took;
-}
-
-// Whether `shown` holds within `timeout`, without failing the test when it does not.
-inline bool shows_within(Session& session, const std::function<bool(const Screenshot&)>& shown,
-                         Millis timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        Screenshot s = session.shot();
-        if (!s.empty() && shown(s)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(Millis(10));
-    }
-}
-
 // Presses a button: drawn pressed (filled white) while the mouse button is down on it, it acts
-// when the mouse button comes up. About once in a hundred starts the program takes no notice
-// of the first press, however long it is held, with its pointer drawn on the button; the next
-// press works. So a press that shows nothing within a second is let go and made once more, as
-// a user would click again.
+// when the mouse button comes up.
 inline bool press_button(Session& session, Button b) {
-    const Point centre{b.x + b.w / 2, b.y + b.h / 2};
     auto pressed = [&](const Screenshot& s) { return s.at(b.x + 3, b.y + 3) == white(); };
-    if (!session.mouse_down(centre.x, centre.y)) return false;
-    const bool first_taken = shows_within(session, pressed, Millis(1000));
-    if (!session.mouse_up()) return false;
-    return first_taken || click_until(session, centre, pressed,
-                                      "the button at (" + std::to_string(b.x) + ", " +
-                                          std::to_string(b.y) + ") to be drawn pressed");
+    return session.click_until(b.x + b.w / 2, b.y + b.h / 2, pressed,
+                               "the button at (" + std::to_string(b.x) + ", " +
+                                   std::to_string(b.y) + ") to be drawn pressed");
 }
 
 // ---- The list boxes ----
@@ -185,8 +156,9 @@ constexpr Point SEARCH_FIELD_BELOW_TEXT{200, 395};
 // takes the focus, which the dialog does only once the list has let go.
 inline bool select_row(Session& session, int row) {
     if (row_highlighted(session.shot(), row)) return true;
-    return click_until(
-               session, list_row_point(row),
+    const Point at = list_row_point(row);
+    return session.click_until(
+               at.x, at.y,
                [&](const Screenshot& s) {
                    return row_highlighted(s, row) && !search_field_focused(s);
                },
@@ -252,8 +224,8 @@ inline std::string search_field_text(const Screenshot& shot) {
 // can be read back.
 inline bool replace_search_text(Session& session, const std::string& text) {
     const int length = int(search_field_text(session.shot()).size());
-    return click_until(session, SEARCH_FIELD_BELOW_TEXT, search_field_focused,
-                       "the search field to take the focus") &&
+    return session.click_until(SEARCH_FIELD_BELOW_TEXT.x, SEARCH_FIELD_BELOW_TEXT.y,
+                               search_field_focused, "the search field to take the focus") &&
            session.key("End") && session.key_times("BackSpace", length) && session.type(text) &&
            session.wait_until([&](const Screenshot& s) { return search_field_text(s) == text; },
                               "the search field to read \"" + text + "\"");
@@ -293,8 +265,8 @@ inline bool press_selector_button(Session& session, const std::string& label) {
         return false;
     }
     const Point inside{where->x - 3, where->y - 2};
-    return click_until(
-        session, {where->x + 4, where->y + 4},
+    return session.click_until(
+        where->x + 4, where->y + 4,
         [&](const Screenshot& s) { return s.at(inside.x, inside.y) == white(); },
         "the button \"" + label + "\" to be drawn pressed");
 }
