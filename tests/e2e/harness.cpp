@@ -55,7 +55,7 @@ constexpr int SCREEN_WIDTH = 1024, SCREEN_HEIGHT = 768;
 
 // ---- Processes ----
 
-struct SpawnSpec {
+struct SpawnRequest {
     std::string path;
     std::vector<std::string> argv;
     std::vector<std::string> env;
@@ -92,16 +92,16 @@ int open_for_child(const std::string& path, bool output) {
 
 // Starts a child; -1 with `error` set when it could not be started. The child gets SIGKILL
 // if the test process dies first, so nothing outlives a crashed or killed test.
-pid_t spawn(SpawnSpec spec, std::string* error) {
+pid_t spawn(SpawnRequest request, std::string* error) {
     std::vector<std::string> argv =
-        spec.argv.empty() ? std::vector<std::string>{spec.path} : spec.argv;
+        request.argv.empty() ? std::vector<std::string>{request.path} : request.argv;
     std::vector<char*> c_argv = c_strings(argv);
-    std::vector<char*> c_env = c_strings(spec.env);
-    std::string path = find_in_path(spec.path);
+    std::vector<char*> c_env = c_strings(request.env);
+    std::string path = find_in_path(request.path);
 
     int in_fd = open_for_child("", false);
-    int out_fd = open_for_child(spec.out_file, true);
-    int err_fd = open_for_child(spec.err_file, true);
+    int out_fd = open_for_child(request.out_file, true);
+    int err_fd = open_for_child(request.err_file, true);
     int report[2]; // the child writes its exec errno here; EOF means exec succeeded
     if (in_fd < 0 || out_fd < 0 || err_fd < 0 || pipe2(report, O_CLOEXEC) != 0) {
         *error = "cannot prepare the files of " + path + ": " + std::strerror(errno);
@@ -117,13 +117,13 @@ pid_t spawn(SpawnSpec spec, std::string* error) {
         dup2(in_fd, 0);
         dup2(out_fd, 1);
         dup2(err_fd, 2);
-        if (spec.pass_fd >= 0) {
-            if (spec.pass_fd != 3) dup2(spec.pass_fd, 3);
+        if (request.pass_fd >= 0) {
+            if (request.pass_fd != 3) dup2(request.pass_fd, 3);
             fcntl(3, F_SETFD, 0);
         }
-        for (int fd = spec.pass_fd >= 0 ? 4 : 3; fd < 1024; ++fd)
+        for (int fd = request.pass_fd >= 0 ? 4 : 3; fd < 1024; ++fd)
             if (fd != report[1]) close(fd);
-        if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) {
+        if (!request.cwd.empty() && chdir(request.cwd.c_str()) != 0) {
             int e = errno;
             (void)!write(report[1], &e, sizeof e);
             _exit(127);
@@ -150,7 +150,7 @@ pid_t spawn(SpawnSpec spec, std::string* error) {
     close(report[0]);
     if (got > 0) {
         waitpid(pid, nullptr, 0);
-        *error = "cannot start " + path + " in '" + spec.cwd + "': " + std::strerror(child_errno);
+        *error = "cannot start " + path + " in '" + request.cwd + "': " + std::strerror(child_errno);
         return -1;
     }
     return pid;
@@ -184,10 +184,10 @@ void end_child(pid_t pid) {
     }
 }
 
-RunResult run_to_end(const SpawnSpec& spec, Millis timeout) {
+RunResult run_to_end(const SpawnRequest& request, Millis timeout) {
     RunResult result;
     std::string error;
-    pid_t pid = spawn(spec, &error);
+    pid_t pid = spawn(request, &error);
     if (pid < 0) {
         result.err = error;
         return result;
@@ -199,8 +199,8 @@ RunResult run_to_end(const SpawnSpec& spec, Millis timeout) {
     }
     result.finished = status.has_value();
     result.status = status.value_or(-1);
-    result.out = read_file(spec.out_file);
-    result.err = read_file(spec.err_file);
+    result.out = read_file(request.out_file);
+    result.err = read_file(request.err_file);
     return result;
 }
 
@@ -413,11 +413,11 @@ std::vector<std::string> list_dir(const std::string& path) {
     return names;
 }
 
-RunResult run_program(const RunSpec& spec) {
+RunResult run_program(const RunRequest& request) {
     TempDir outputs("vandrel-run");
-    SpawnSpec s{spec.program,          spec.argv, spec.env, spec.cwd, outputs.file("stdout"),
+    SpawnRequest s{request.program,          request.argv, request.env, request.cwd, outputs.file("stdout"),
                 outputs.file("stderr")};
-    return run_to_end(s, spec.timeout);
+    return run_to_end(s, request.timeout);
 }
 
 std::string vandrel_program() {
@@ -483,9 +483,9 @@ bool Session::start(Millis timeout) {
     std::vector<std::string> env{"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + root_.path(),
                                  "DISPLAY=" + display_name_};
     env.insert(env.end(), options_.extra_env.begin(), options_.extra_env.end());
-    SpawnSpec spec{program_path_, argv, env, work_dir_, out_dir_ + "/stdout", out_dir_ + "/stderr"};
+    SpawnRequest request{program_path_, argv, env, work_dir_, out_dir_ + "/stdout", out_dir_ + "/stderr"};
     std::string error;
-    program_pid_ = spawn(spec, &error);
+    program_pid_ = spawn(request, &error);
     if (program_pid_ < 0) return fail(error);
     return find_window(std::chrono::duration_cast<Millis>(deadline - Clock::now()));
 }
@@ -493,7 +493,7 @@ bool Session::start(Millis timeout) {
 bool Session::start_xvfb(Millis timeout) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return fail("pipe failed");
-    SpawnSpec spec{"Xvfb",
+    SpawnRequest request{"Xvfb",
                    {"Xvfb", "-displayfd", "3", "-screen", "0",
                     std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24",
                     "-nolisten", "tcp"},
@@ -503,7 +503,7 @@ bool Session::start_xvfb(Millis timeout) {
                    out_dir_ + "/xvfb.log",
                    fds[1]};
     std::string error;
-    xvfb_pid_ = spawn(spec, &error);
+    xvfb_pid_ = spawn(request, &error);
     close(fds[1]);
     if (xvfb_pid_ < 0) {
         close(fds[0]);
@@ -543,13 +543,13 @@ bool Session::find_window(Millis timeout) {
             return fail("the program ended with status " + std::to_string(*status) +
                         " before its window appeared; stdout:\n" + program_stdout() +
                         "\nstderr:\n" + program_stderr());
-        SpawnSpec spec{"xdotool",
+        SpawnRequest request{"xdotool",
                        {"xdotool", "search", "--onlyvisible", "--name", options_.window_name},
                        {"DISPLAY=" + display_name_},
                        "",
                        out_dir_ + "/search.out",
                        ""};
-        RunResult found = run_to_end(spec, XDOTOOL_TIMEOUT);
+        RunResult found = run_to_end(request, XDOTOOL_TIMEOUT);
         if (found.finished && found.status == 0 && !found.out.empty()) {
             window_ = std::stoul(found.out);
             return take_pointer(timeout);
@@ -564,13 +564,13 @@ bool Session::find_window(Millis timeout) {
 bool Session::xdotool(const std::vector<std::string>& args, bool may_close_window) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    SpawnSpec spec{"xdotool",
+    SpawnRequest request{"xdotool",
                    argv,
                    {"DISPLAY=" + display_name_},
                    "",
                    out_dir_ + "/xdotool.out",
                    out_dir_ + "/xdotool.err"};
-    RunResult r = run_to_end(spec, XDOTOOL_TIMEOUT);
+    RunResult r = run_to_end(request, XDOTOOL_TIMEOUT);
     if (r.finished && r.status == 0) return true;
     // A key that closes the program takes its window away before xdotool sends the release;
     // xdotool then reports an error although the press arrived.

@@ -109,7 +109,7 @@ bool make_dir(const std::string& path);
 std::vector<std::string> list_dir(const std::string& path);
 
 // A program run to its end without a display.
-struct RunSpec {
+struct RunRequest {
     std::string program;           // path of the executable
     std::vector<std::string> argv; // argv[0] included; {program} when empty
     std::vector<std::string> env;  // the whole environment, "NAME=value"
@@ -123,7 +123,7 @@ struct RunResult {
     std::string out, err;
 };
 
-RunResult run_program(const RunSpec& spec);
+RunResult run_program(const RunRequest& request);
 
 // The program under test, from the build.
 std::string vandrel_program();
