@@ -150,7 +150,8 @@ pid_t spawn(SpawnRequest request, std::string* error) {
     close(report[0]);
     if (got > 0) {
         waitpid(pid, nullptr, 0);
-        *error = "cannot start " + path + " in '" + request.cwd + "': " + std::strerror(child_errno);
+        *error =
+            "cannot start " + path + " in '" + request.cwd + "': " + std::strerror(child_errno);
         return -1;
     }
     return pid;
@@ -415,8 +416,8 @@ std::vector<std::string> list_dir(const std::string& path) {
 
 RunResult run_program(const RunRequest& request) {
     TempDir outputs("vandrel-run");
-    SpawnRequest s{request.program,          request.argv, request.env, request.cwd, outputs.file("stdout"),
-                outputs.file("stderr")};
+    SpawnRequest s{request.program, request.argv,           request.env,
+                   request.cwd,     outputs.file("stdout"), outputs.file("stderr")};
     return run_to_end(s, request.timeout);
 }
 
@@ -483,7 +484,8 @@ bool Session::start(Millis timeout) {
     std::vector<std::string> env{"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + root_.path(),
                                  "DISPLAY=" + display_name_};
     env.insert(env.end(), options_.extra_env.begin(), options_.extra_env.end());
-    SpawnRequest request{program_path_, argv, env, work_dir_, out_dir_ + "/stdout", out_dir_ + "/stderr"};
+    SpawnRequest request{program_path_,       argv, env, work_dir_, out_dir_ + "/stdout",
+                         out_dir_ + "/stderr"};
     std::string error;
     program_pid_ = spawn(request, &error);
     if (program_pid_ < 0) return fail(error);
@@ -493,15 +495,16 @@ bool Session::start(Millis timeout) {
 bool Session::start_xvfb(Millis timeout) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return fail("pipe failed");
-    SpawnRequest request{"Xvfb",
-                   {"Xvfb", "-displayfd", "3", "-screen", "0",
-                    std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24",
-                    "-nolisten", "tcp"},
-                   {"PATH=/usr/local/bin:/usr/bin:/bin"},
-                   "",
-                   "",
-                   out_dir_ + "/xvfb.log",
-                   fds[1]};
+    SpawnRequest request{
+        "Xvfb",
+        {"Xvfb", "-displayfd", "3", "-screen", "0",
+         std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24", "-nolisten",
+         "tcp"},
+        {"PATH=/usr/local/bin:/usr/bin:/bin"},
+        "",
+        "",
+        out_dir_ + "/xvfb.log",
+        fds[1]};
     std::string error;
     xvfb_pid_ = spawn(request, &error);
     close(fds[1]);
@@ -544,11 +547,11 @@ bool Session::find_window(Millis timeout) {
                         " before its window appeared; stdout:\n" + program_stdout() +
                         "\nstderr:\n" + program_stderr());
         SpawnRequest request{"xdotool",
-                       {"xdotool", "search", "--onlyvisible", "--name", options_.window_name},
-                       {"DISPLAY=" + display_name_},
-                       "",
-                       out_dir_ + "/search.out",
-                       ""};
+                             {"xdotool", "search", "--onlyvisible", "--name", options_.window_name},
+                             {"DISPLAY=" + display_name_},
+                             "",
+                             out_dir_ + "/search.out",
+                             ""};
         RunResult found = run_to_end(request, XDOTOOL_TIMEOUT);
         if (found.finished && found.status == 0 && !found.out.empty()) {
             window_ = std::stoul(found.out);
@@ -565,11 +568,11 @@ bool Session::xdotool(const std::vector<std::string>& args, bool may_close_windo
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
     SpawnRequest request{"xdotool",
-                   argv,
-                   {"DISPLAY=" + display_name_},
-                   "",
-                   out_dir_ + "/xdotool.out",
-                   out_dir_ + "/xdotool.err"};
+                         argv,
+                         {"DISPLAY=" + display_name_},
+                         "",
+                         out_dir_ + "/xdotool.out",
+                         out_dir_ + "/xdotool.err"};
     RunResult r = run_to_end(request, XDOTOOL_TIMEOUT);
     if (r.finished && r.status == 0) return true;
     // A key that closes the program takes its window away before xdotool sends the release;
