@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
 
     write_ui_colours(app_palette);
     FONT* app_font = make_app_font();
-    font = app_font;
+    if (app_font) font = app_font; // out of memory: the library's own font still reads
+
 
     apply_palette((RGB*)data[1].dat);
     draw_background((BITMAP*)data[0].dat);
