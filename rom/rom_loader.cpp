@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 size_t rom_buffer_length(uint32_t size) {
@@ -29,15 +30,30 @@ static uint8_t* allocate_large_buffer(size_t length) {
 }
 
 // Reads until `length` bytes are in or the file ends; read() moves at most ~2 GiB per call.
-static size_t read_fully(int fd, uint8_t* buffer, size_t length) {
+static size_t read_fully(int fd, uint8_t* buffer, size_t length, off_t offset) {
     size_t done = 0;
     while (done < length) {
-        ssize_t got = read(fd, buffer + done, length - done);
+        ssize_t got = pread(fd, buffer + done, length - done, offset + off_t(done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += size_t(got);
     }
     return done;
+}
+
+// Most of a large load is the kernel preparing fresh pages and the copy into them; both run
+// in the reading thread, so two threads, each reading its own half, take about half the time.
+static const size_t SPLIT_READ_MIN = size_t(64) << 20;
+
+static bool read_whole(int fd, uint8_t* buffer, size_t length) {
+    if (length < SPLIT_READ_MIN) return read_fully(fd, buffer, length, 0) == length;
+    size_t half = length / 2;
+    size_t second_done = 0;
+    std::thread second(
+        [&] { second_done = read_fully(fd, buffer + half, length - half, off_t(half)); });
+    size_t first_done = read_fully(fd, buffer, half, 0);
+    second.join();
+    return first_done == half && second_done == length - half;
 }
 
 LoadStatus load_rom_file(const char* path, RomImage* image) {
@@ -66,7 +82,7 @@ LoadStatus read_rom_bytes(int fd, uint32_t size, RomImage* image) {
     uint8_t* data =
         size < ROM_MIN_BUFFER ? (uint8_t*)calloc(length, 1) : allocate_large_buffer(length);
     if (!data) return LOAD_NO_MEMORY;
-    if (read_fully(fd, data, size) != size) {
+    if (!read_whole(fd, data, size)) {
         free(data);
         return LOAD_SHORT_READ;
     }
@@ -81,13 +97,20 @@ void free_rom_image(RomImage* image) {
 
 LoadMessage load_failure_message(LoadStatus status, const char* path) {
     switch (status) {
-    case LOAD_OK: break;
-    case LOAD_EMPTY: return {"Error filesize", "is 0 bytes", ""};
-    case LOAD_NOT_A_FILE: return {"Not a file:", path, ""};
-    case LOAD_TOO_LARGE: return {"File is 4 GB or larger:", path, ""};
-    case LOAD_CANNOT_OPEN: return {"Unable to open file:", path, ""};
-    case LOAD_NO_MEMORY: return {"Not enough memory for:", path, ""};
-    case LOAD_SHORT_READ: return {"Unable to read all of:", path, ""};
+    case LOAD_OK:
+        break;
+    case LOAD_EMPTY:
+        return {"Error filesize", "is 0 bytes", ""};
+    case LOAD_NOT_A_FILE:
+        return {"Not a file:", path, ""};
+    case LOAD_TOO_LARGE:
+        return {"File is 4 GB or larger:", path, ""};
+    case LOAD_CANNOT_OPEN:
+        return {"Unable to open file:", path, ""};
+    case LOAD_NO_MEMORY:
+        return {"Not enough memory for:", path, ""};
+    case LOAD_SHORT_READ:
+        return {"Unable to read all of:", path, ""};
     }
     return {"", "", ""};
 }

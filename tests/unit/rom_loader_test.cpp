@@ -105,6 +105,33 @@ TEST_F(RomLoader, FileThatShrinksBeforeTheReadIsAShortRead) {
     EXPECT_EQ(image.data, nullptr);
 }
 
+// Large files are read in two halves at once: both halves land in place, and a file that
+// lost its second half (or only its last bytes) is still a short read.
+TEST_F(RomLoader, LargeFileReadInHalvesLandsWholeAndNoticesAShortHalf) {
+    const size_t length = (size_t(64) << 20) + 5; // odd, so the halves differ in length
+    std::string path = directory + "/large.bin";
+    int fd = open(path.c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, off_t(length))); // sparse: zeros but for the marks below
+    const size_t marks[] = {0, length / 2 - 1, length / 2, length / 2 + 1, length - 1};
+    for (size_t at : marks) {
+        uint8_t mark = uint8_t(0xC0 + at % 61);
+        ASSERT_EQ(1, pwrite(fd, &mark, 1, off_t(at)));
+    }
+    ASSERT_EQ(read_rom_bytes(fd, uint32_t(length), &image), LOAD_OK);
+    ASSERT_EQ(image.buffer_length, length);
+    for (size_t at : marks) EXPECT_EQ(image.data[at], uint8_t(0xC0 + at % 61)) << at;
+    EXPECT_EQ(image.data[12345], 0);
+    free_rom_image(&image);
+
+    for (size_t kept : {length / 2, length - 1}) {
+        ASSERT_EQ(0, ftruncate(fd, off_t(kept)));
+        EXPECT_EQ(read_rom_bytes(fd, uint32_t(length), &image), LOAD_SHORT_READ) << kept;
+        EXPECT_EQ(image.data, nullptr);
+    }
+    close(fd);
+}
+
 TEST(LoadMessages, NameTheProblemThenThePath) {
     LoadMessage empty = load_failure_message(LOAD_EMPTY, "/x");
     EXPECT_STREQ(empty.line1, "Error filesize");
