@@ -50,9 +50,10 @@ struct Stopwatch {
 };
 
 double thread_cpu_ms() {
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    rusage usage;
+    getrusage(RUSAGE_THREAD, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 Stopwatch start_stopwatch() {

@@ -14,11 +14,7 @@ fi
 "$here/install-deps.sh"
 
 check="$root/build-check"
-if [[ ! -f "$check/CMakeCache.txt" ]]; then
-    cmake -S "$root" -B "$check" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-        -DVANDREL_GUI=OFF -DVANDREL_BENCH=OFF -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON >/dev/null
-fi
-cmake --build "$check" -j "$(nproc)" -- --no-print-directory >/dev/null
+"$here/build-check.sh"
 
 fuzz="$check/tests/fuzz"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:quarantine_size_mb=64"

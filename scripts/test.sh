@@ -9,11 +9,7 @@ root="$(cd "$here/.." && pwd)"
 "$here/build.sh"
 
 check="$root/build-check"
-if [[ ! -f "$check/CMakeCache.txt" ]]; then
-    cmake -S "$root" -B "$check" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-        -DVANDREL_GUI=OFF -DVANDREL_BENCH=OFF -DVANDREL_SANITIZE=ON -DVANDREL_FUZZ=ON >/dev/null
-fi
-cmake --build "$check" -j "$(nproc)" -- --no-print-directory >/dev/null
+"$here/build-check.sh"
 
 # Any sanitizer report ends the test that made it, and the test fails.
 check_status=0
