@@ -7,4 +7,5 @@ MatchTable search_results;
 HexBases hex_bases = {NO_BASE, NO_BASE, NO_BASE};
 int32_t view_offset = 0;
 TileFormat tile_format = TILE_FORMAT_AT_START;
-volatile bool close_requested = false;
+std::atomic<bool> close_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);

@@ -1,6 +1,7 @@
 #pragma once
 // The program's state, alive for the whole run. Screens read and write it; the pure
 // logic gets it handed in as plain arguments.
+#include <atomic>
 #include <cstdint>
 
 #include "hexview/hex_lines.h"
@@ -19,7 +20,8 @@ extern HexBases hex_bases;                  // what the hex view decodes with
 extern int32_t view_offset;                 // first byte the tile view shows, never negative
 extern TileFormat tile_format;              // bpp, family, order, tile size
 
-// Set from the window's close button (another thread); every screen then closes.
-extern volatile bool close_requested;
+// Set from the window's close button (another thread) or a request to end by signal; every
+// screen then closes. Lock-free, so a signal handler may set it.
+extern std::atomic<bool> close_requested;
 
 inline RomView current_rom() { return rom_view(rom); }

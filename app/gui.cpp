@@ -1,5 +1,7 @@
 #include "app/gui.h"
 
+#include <sys/prctl.h>
+
 #include "app/app_state.h"
 #include "app/palette.h"
 
@@ -25,6 +27,14 @@ int button_action(int msg, DIALOG* d, int c, void (*action)()) {
     action();
     return by_alt ? D_REDRAW | D_USED_CHAR : D_REDRAW;
 }
+
+// The library's input thread wakes every millisecond, though it reads X events only every
+// 10 ms, and its timer thread and alert boxes sleep in short steps too: while nothing happens
+// those wakes alone cost a few percent of a core. Letting the kernel end any of the program's
+// sleeps up to 5 ms late folds them into a couple per read; a key still shows within 30 ms.
+static const unsigned long WAKE_SLACK_NS = 5'000'000;
+
+void allow_late_wakeups() { prctl(PR_SET_TIMERSLACK, WAKE_SLACK_NS, 0, 0, 0); }
 
 int idle_proc(int msg, DIALOG*, int) {
     if (msg != MSG_IDLE) return D_O_K;

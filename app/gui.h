@@ -8,6 +8,10 @@
 // Every other answer becomes D_O_K, so these buttons never keep the keyboard focus.
 int button_action(int msg, DIALOG* d, int c, void (*action)());
 
+// Lets every thread started after this call (the library's own included) wake from a
+// sleep a few milliseconds late, so that waiting costs the processor next to nothing.
+void allow_late_wakeups();
+
 // A row of every dialog: gives the processor back while the user does nothing, and
 // closes the dialog once the window's close button was pressed.
 int idle_proc(int msg, DIALOG* d, int c);

@@ -1,6 +1,7 @@
 // Start-up and shutdown.
 #include <allegro.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -18,6 +19,27 @@
 #include "rom/rom_screen.h"
 
 static void on_close_button() { close_requested = true; }
+
+// A request to end (kill, Ctrl+C, the terminal closing) ends the program as "Exit" does, once
+// the box or file selector that may be open is answered, and the settings are kept. A second
+// request ends it at once. The library's own handler would tear the display down from inside
+// the signal, which can leave the program dead of an abort and never writes the settings.
+static void on_end_signal(int number) {
+    if (close_requested.exchange(true)) {
+        signal(number, SIG_DFL);
+        raise(number);
+    }
+}
+
+static void take_end_signals() {
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction action = {};
+        action.sa_handler = on_end_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(number, &action, nullptr);
+    }
+}
 
 // The program's own path, however long it is. Without a display the library runs with no
 // system driver, which cannot tell; the kernel's link to the running executable can.
@@ -53,8 +75,10 @@ int main(int argc, char** argv) {
     set_uformat(U_ASCII);
     // Without a display the library cannot start its drivers; the data file can still be
     // checked first, and the missing display is then reported as the missing screen mode.
+    allow_late_wakeups();
     bool have_display = allegro_init() == 0;
     if (have_display) {
+        take_end_signals();
         install_keyboard();
         install_mouse();
         install_timer();

@@ -46,7 +46,8 @@ namespace {
 
 // Every poll loop sleeps this long between looks.
 constexpr Millis POLL_STEP{10};
-// SIGTERM is given this long before SIGKILL.
+// A second SIGTERM follows the first after this long, and SIGKILL after the grace period.
+constexpr Millis SECOND_TERM_AFTER{300};
 constexpr Millis TERM_GRACE{2000};
 // One xdotool command; they take milliseconds.
 constexpr Millis XDOTOOL_TIMEOUT{5000};
@@ -175,9 +176,12 @@ std::optional<int> wait_for_child(pid_t pid, Clock::time_point deadline) {
     }
 }
 
-// SIGTERM, then SIGKILL after the grace period; always reaps.
+// SIGTERM, then SIGKILL after the grace period; always reaps. The program puts off the end
+// until an open box is answered and ends at once on a second request, which it gets soon.
 void end_child(pid_t pid) {
     if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    if (wait_for_child(pid, Clock::now() + SECOND_TERM_AFTER)) return;
     kill(pid, SIGTERM);
     if (wait_for_child(pid, Clock::now() + TERM_GRACE)) return;
     kill(pid, SIGKILL);

@@ -1,12 +1,16 @@
 // Choosing the ROM and what the program remembers: a file chosen in the file selector and the
 // search text come back at the next start; a load that fails says why and keeps the image
-// loaded before; a cancelled selector changes nothing; the window's close button ends the
-// program as "Exit" does, from every screen.
+// loaded before; a cancelled selector changes nothing; the window's close button and a
+// request to end by signal end the program as "Exit" does, from every screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -160,26 +164,44 @@ INSTANTIATE_TEST_SUITE_P(
                       WayToCancel{"Escape", [](Session& s) { return s.key("Escape"); }}),
     [](const ::testing::TestParamInfo<WayToCancel>& info) { return std::string(info.param.name); });
 
-struct ScreenToClose {
-    const char* name;
-    std::function<bool(Session&)> open;
-};
-
-void PrintTo(const ScreenToClose& screen, std::ostream* out) {
-    *out << screen.name;
+// The "no result" warning the hex view's button gives on a fresh start.
+bool open_no_result_warning(Session& s) {
+    return press_button(s, HEX_VIEW_BUTTON) &&
+           wait_for_alert(s, {"Warning:", "No Result Selected or"}, "Who Cares?");
 }
 
-class ClosingTheWindow : public ::testing::TestWithParam<ScreenToClose> {};
+bool open_hex_view(Session& s) {
+    return open_no_result_warning(s) && dismiss_alert(s, "No Result Selected or") &&
+           s.wait_until(hex_view_shown, "the hex view");
+}
 
-TEST_P(ClosingTheWindow, EndsTheProgramAndStoresTheSettings) {
-    Session session(with_dialogue());
-    ASSERT_TRUE(session.start());
-    ASSERT_TRUE(open_main_screen(session));
-    ASSERT_TRUE(wait_for_loaded_file(session, "dialogue.rom"));
-    ASSERT_TRUE(replace_search_text(session, "Farewell"));
-    ASSERT_TRUE(GetParam().open(session));
+bool open_tile_view(Session& s) {
+    return press_button(s, GFX_VIEW_BUTTON) && s.wait_for_mode(320, 240);
+}
 
-    ASSERT_TRUE(session.close_window());
+std::function<bool(Session&)> send_signal(int number) {
+    return [number](Session& s) { return kill(s.pid(), number) == 0; };
+}
+
+// Where the program is when it is asked to end, and how it is asked.
+struct WayToEnd {
+    const char* name;
+    std::function<bool(Session&)> open_screen;
+    std::function<bool(Session&)> ask_to_end;
+};
+
+void PrintTo(const WayToEnd& way, std::ostream* out) {
+    *out << way.name;
+}
+
+// The session on the dialogue ROM with "Farewell" typed into the search field.
+bool start_with_new_search_text(Session& session) {
+    return session.start() && open_main_screen(session) &&
+           wait_for_loaded_file(session, "dialogue.rom") &&
+           replace_search_text(session, "Farewell");
+}
+
+void expect_ended_as_exit_does(Session& session) {
     EXPECT_EQ(session.wait_exit(), 0);
     EXPECT_EQ(session.program_stdout(), "");
     std::string settings = read_file(session.work_file("Vandrel2.ini"));
@@ -188,26 +210,70 @@ TEST_P(ClosingTheWindow, EndsTheProgramAndStoresTheSettings) {
     EXPECT_EQ(settings_field(settings, 1), std::string("Farewell\0", 9));
 }
 
+class EndingTheProgram : public ::testing::TestWithParam<WayToEnd> {};
+
+TEST_P(EndingTheProgram, EndsAsExitDoesAndStoresTheSettings) {
+    Session session(with_dialogue());
+    ASSERT_TRUE(start_with_new_search_text(session));
+    ASSERT_TRUE(GetParam().open_screen(session));
+
+    ASSERT_TRUE(GetParam().ask_to_end(session));
+    expect_ended_as_exit_does(session);
+}
+
+const auto on_main_screen = [](Session&) { return true; };
+const auto close_button = [](Session& s) { return s.close_window(); };
+
 INSTANTIATE_TEST_SUITE_P(
-    Loading, ClosingTheWindow,
-    ::testing::Values(ScreenToClose{"MainScreen", [](Session&) { return true; }},
-                      ScreenToClose{"HexView",
-                                    [](Session& s) {
-                                        return press_button(s, HEX_VIEW_BUTTON) &&
-                                               wait_for_alert(s,
-                                                              {"Warning:", "No Result Selected or"},
-                                                              "Who Cares?") &&
-                                               dismiss_alert(s, "No Result Selected or") &&
-                                               s.wait_until(hex_view_shown, "the hex view");
-                                    }},
-                      ScreenToClose{"TileView",
-                                    [](Session& s) {
-                                        return press_button(s, GFX_VIEW_BUTTON) &&
-                                               s.wait_for_mode(320, 240);
-                                    }}),
-    [](const ::testing::TestParamInfo<ScreenToClose>& info) {
-        return std::string(info.param.name);
-    });
+    Loading, EndingTheProgram,
+    ::testing::Values(WayToEnd{"CloseButtonOnMainScreen", on_main_screen, close_button},
+                      WayToEnd{"CloseButtonInHexView", open_hex_view, close_button},
+                      WayToEnd{"CloseButtonInTileView", open_tile_view, close_button},
+                      WayToEnd{"HangupOnMainScreen", on_main_screen, send_signal(SIGHUP)},
+                      WayToEnd{"InterruptInHexView", open_hex_view, send_signal(SIGINT)},
+                      WayToEnd{"TerminateInTileView", open_tile_view, send_signal(SIGTERM)}),
+    [](const ::testing::TestParamInfo<WayToEnd>& info) { return std::string(info.param.name); });
+
+// True once no thread of the process has the signal pending: its handler has been entered.
+bool wait_until_signal_taken(int pid, int number) {
+    const unsigned long long bit = 1ull << (number - 1);
+    for (int tries = 0; tries < 500; ++tries) {
+        bool pending = false;
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+                pending |= (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+        }
+        if (!pending) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A box waits for its answer: the program ends once it is given. Asked twice, it ends at once.
+TEST(Loading, ARequestToEndWaitsForAnOpenBox) {
+    Session session(with_dialogue());
+    ASSERT_TRUE(start_with_new_search_text(session));
+    ASSERT_TRUE(open_no_result_warning(session));
+
+    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    ASSERT_TRUE(dismiss_alert(session, "No Result Selected or"));
+    expect_ended_as_exit_does(session);
+}
+
+TEST(Loading, ASecondRequestToEndEndsTheProgramAtOnce) {
+    Session session(with_dialogue());
+    ASSERT_TRUE(start_with_new_search_text(session));
+    ASSERT_TRUE(open_no_result_warning(session));
+
+    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    // Two signals of a kind sent while the first still waits count as one.
+    ASSERT_TRUE(wait_until_signal_taken(session.pid(), SIGTERM));
+    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
+    std::string settings = read_file(session.work_file("Vandrel2.ini"));
+    EXPECT_EQ(settings_field(settings, 1), std::string("Sword\0", 6)) << "settings were written";
+}
 
 } // namespace
 } // namespace e2e

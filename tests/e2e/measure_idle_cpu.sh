@@ -48,15 +48,29 @@ done
 
 # utime + stime of the process, all its threads included, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$program_pid/stat"; }
+# The same for each thread, a line "thread-id ticks" each: the main thread comes first, then
+# the library's threads in the order they were started.
+thread_ticks() {
+    for stat in /proc/"$program_pid"/task/*/stat; do
+        awk '{ print $1, $14 + $15 }' "$stat"
+    done | sort
+}
 measure() {
-    local before after ticks_per_second
+    local before after ticks_per_second threads_before threads_after
     sleep 1 # let the screen settle
     ticks_per_second="$(getconf CLK_TCK)"
     before="$(cpu_ticks)"
+    threads_before="$(thread_ticks)"
     sleep "$seconds"
     after="$(cpu_ticks)"
+    threads_after="$(thread_ticks)"
     awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" -v what="$1" \
         'BEGIN { printf "%-12s %5.2f s of CPU in %d s: %5.1f%% of one core\n", what, t / hz, s, 100 * t / hz / s }'
+    # Threads by start order, with the share each took.
+    join <(echo "$threads_before") <(echo "$threads_after") | sort -n |
+        awk -v hz="$ticks_per_second" -v s="$seconds" \
+            '{ printf "%s thread %d %.1f%%", (NR == 1 ? "             by" : ","), NR, 100 * ($3 - $2) / hz / s }
+             END { print "" }'
 }
 
 # The colour of one pixel of the window, as "r,g,b".
