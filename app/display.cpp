@@ -13,6 +13,8 @@ bool set_screen_mode(int width, int height) {
 void fail_screen_mode(int width, int height) {
     if (system_driver && system_driver->id != SYSTEM_NONE) set_gfx_mode(GFX_TEXT, 80, 40, 0, 0);
     printf("Unable to open %dx%dx8bpp VESA2L screen\n", width, height);
+    // The library's reason, when it gave one, for whoever has to find out why.
+    if (allegro_error[0]) fprintf(stderr, "%s\n", allegro_error);
     fflush(stdout);
     exit(1);
 }

@@ -160,6 +160,7 @@ TEST(StartupFailure, WithoutADisplayTheProgramSaysSoAndEnds) {
                                  dir.path()});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.out, "Unable to open 640x480x8bpp VESA2L screen\n");
+    EXPECT_EQ(run.err, "No X display could be opened: is DISPLAY set?\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(list_dir(dir.path()).empty()); // no settings file
 }
