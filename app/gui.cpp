@@ -31,7 +31,8 @@ int button_action(int msg, DIALOG* d, int c, void (*action)()) {
 // The library's input thread wakes every millisecond, though it reads X events only every
 // 10 ms, and its timer thread and alert boxes sleep in short steps too: while nothing happens
 // those wakes alone cost a few percent of a core. Letting the kernel end any of the program's
-// sleeps up to 5 ms late folds them into a couple per read; a key still shows within 30 ms.
+// sleeps up to 5 ms late folds them into a couple per read. Input is still read every 10 ms;
+// a key reaches the screen at most some 10 ms later than it would without the slack.
 static const unsigned long WAKE_SLACK_NS = 5'000'000;
 
 void allow_late_wakeups() { prctl(PR_SET_TIMERSLACK, WAKE_SLACK_NS, 0, 0, 0); }
