@@ -499,9 +499,12 @@ bool Session::start(Millis timeout) {
 bool Session::start_xvfb(Millis timeout) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return fail("pipe failed");
+    // -noreset: by default the server resets whenever its last client leaves, and a program
+    // that connects during the reset is turned away. Between two xdotool calls, before the
+    // program has connected, that happened to a few starts in a hundred under load.
     SpawnRequest request{
         "Xvfb",
-        {"Xvfb", "-displayfd", "3", "-screen", "0",
+        {"Xvfb", "-noreset", "-displayfd", "3", "-screen", "0",
          std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24", "-nolisten",
          "tcp"},
         {"PATH=/usr/local/bin:/usr/bin:/bin"},

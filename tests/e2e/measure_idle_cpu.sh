@@ -24,7 +24,9 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number once it accepts connections.
 exec {display_fd}> "$work/display"
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
+# -noreset: a server that resets when its last client leaves turns away a program that
+# connects meanwhile.
+Xvfb -noreset -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp 2>"$work/xvfb.log" &
 xvfb_pid=$!
 exec {display_fd}>&-
 for _ in $(seq 500); do [[ -s "$work/display" ]] && break; sleep 0.01; done
