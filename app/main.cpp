@@ -73,9 +73,9 @@ int main(int argc, char** argv) {
     (void)argv;
     // Bytes 0x80..0xFF are characters of the font, not parts of UTF-8 sequences.
     set_uformat(U_ASCII);
+    allow_late_wakeups(); // before the library starts its threads, which inherit it
     // Without a display the library cannot start its drivers; the data file can still be
     // checked first, and the missing display is then reported as the missing screen mode.
-    allow_late_wakeups();
     bool have_display = allegro_init() == 0;
     if (have_display) {
         take_end_signals();
