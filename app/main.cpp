@@ -95,9 +95,12 @@ int main(int argc, char** argv) {
     }
 
     set_window_title("Vandrel");
-    if (!have_display)
-        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "No X display could be opened: is DISPLAY set?");
-    if (!have_display || !set_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H))
+    if (!have_display) {
+        ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE,
+                 "No X display could be opened: is DISPLAY set?");
+        fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
+    }
+    if (!set_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H))
         fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
     set_close_button_callback(on_close_button);
 

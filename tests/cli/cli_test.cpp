@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -22,6 +21,7 @@
 #include "search/match_table.h"
 #include "search/relative_search.h"
 #include "tests/cli/png_reader.h"
+#include "tests/unit/noise.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_navigation.h"
 
@@ -42,14 +42,6 @@ std::vector<uint8_t> read_file(const std::string& path) {
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> noise(size_t length, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> bytes(length);
-    for (uint8_t& b : bytes)
-        b = uint8_t(rng());
-    return bytes;
 }
 
 // 'A' at 0x80 and 'a' at 0x9A; anything else is 0.

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
@@ -148,10 +149,7 @@ TEST_P(BadFiles, AreRefusedWithAMessageAndThePreviousImageStaysLoaded) {
     EXPECT_EQ(settings.substr(256), settings_bytes("", "Sword").substr(256));
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInput, BadFiles, ::testing::ValuesIn(BAD_FILES),
-                         [](const ::testing::TestParamInfo<BadFile>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(BadInput, BadFiles, ::testing::ValuesIn(BAD_FILES), CaseName());
 
 // ---- Settings files ----
 
@@ -276,10 +274,7 @@ TEST_P(BadSettingsFiles, StartTheProgramAndAreWrittenBackWhole) {
     EXPECT_EQ(read_file(session.work_file("Vandrel2.ini")), row.written(settings));
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInput, BadSettingsFiles, ::testing::ValuesIn(BAD_SETTINGS),
-                         [](const ::testing::TestParamInfo<BadSettings>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(BadInput, BadSettingsFiles, ::testing::ValuesIn(BAD_SETTINGS), CaseName());
 
 // ---- A Genesis image cut short ----
 

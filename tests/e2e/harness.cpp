@@ -819,6 +819,28 @@ std::optional<int> Session::exit_status() {
     return program_status_;
 }
 
+// No thread of the process has the signal pending any more.
+static bool signal_taken(int pid, int number) {
+    const unsigned long long bit = 1ull << (number - 1);
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if ((line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) &&
+            (std::stoull(line.substr(7), nullptr, 16) & bit) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool Session::send_signal(int number, Millis timeout) {
+    if (kill(program_pid_, number) != 0) return fail("the program cannot be sent a signal");
+    const auto deadline = Clock::now() + timeout;
+    while (!signal_taken(program_pid_, number)) {
+        if (Clock::now() >= deadline) return fail("the program did not take the signal");
+        std::this_thread::sleep_for(POLL_STEP);
+    }
+    return true;
+}
+
 std::optional<int> Session::wait_exit(Millis timeout) {
     if (!program_status_ && program_pid_ > 0)
         program_status_ = wait_for_child(program_pid_, Clock::now() + timeout);

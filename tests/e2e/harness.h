@@ -200,6 +200,10 @@ class Session {
     // Saves the current screen as a PNG named after the test; returns its path.
     std::string save_shot(const std::string& note = "");
 
+    // Sends the program a signal and waits until its handler has been entered: two signals of
+    // a kind sent while the first still waits would count as one.
+    bool send_signal(int number, Millis timeout = DEFAULT_WAIT);
+
     // The program's exit status (or 128 + signal) once it has ended by itself.
     std::optional<int> exit_status();
     std::optional<int> wait_exit(Millis timeout = DEFAULT_WAIT);

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MatchCase{"GameEncodingThenEscape", 0, game_text("Sword"), GAME_LETTERS,
                                 WayBack::escape},
                       MatchCase{"AsciiThenBack", 1, "Sword", ASCII_LETTERS, WayBack::back_button}),
-    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(HexView, WithoutAFileWarnsAndSaysSo) {
     Session session;

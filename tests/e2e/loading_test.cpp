@@ -4,13 +4,10 @@
 // request to end by signal end the program as "Exit" does, from every screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -124,18 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedLoad{"Directory", "saves", true, 0, "Not a file:", true},
                       FailedLoad{"DirectoryWithALongPath", "a-folder-whose-name-runs-on-", true, 79,
                                  "Not a file:", true}),
-    [](const ::testing::TestParamInfo<FailedLoad>& info) { return std::string(info.param.name); });
+    CaseName());
 
-struct WayToCancel {
-    const char* name;
-    std::function<bool(Session&)> cancel;
-};
-
-void PrintTo(const WayToCancel& way, std::ostream* out) {
-    *out << way.name;
-}
-
-class CancellingTheFileSelector : public ::testing::TestWithParam<WayToCancel> {};
+class CancellingTheFileSelector : public ::testing::TestWithParam<NamedStep> {};
 
 TEST_P(CancellingTheFileSelector, ChangesNothing) {
     SessionOptions options = with_dialogue();
@@ -147,7 +135,7 @@ TEST_P(CancellingTheFileSelector, ChangesNothing) {
     ASSERT_TRUE(type_into_file_selector(session, session.work_file("dialogue.rom"),
                                         session.work_file("other.rom")));
 
-    ASSERT_TRUE(GetParam().cancel(session));
+    ASSERT_TRUE(GetParam().run(session));
     ASSERT_TRUE(session.wait_until(
         [](const Screenshot& s) {
             return main_screen_shown(s) && !find_text(s, "Select a file", white());
@@ -159,10 +147,10 @@ TEST_P(CancellingTheFileSelector, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loading, CancellingTheFileSelector,
-    ::testing::Values(WayToCancel{"CancelButton",
-                                  [](Session& s) { return press_selector_button(s, "Cancel"); }},
-                      WayToCancel{"Escape", [](Session& s) { return s.key("Escape"); }}),
-    [](const ::testing::TestParamInfo<WayToCancel>& info) { return std::string(info.param.name); });
+    ::testing::Values(NamedStep{"CancelButton",
+                                [](Session& s) { return press_selector_button(s, "Cancel"); }},
+                      NamedStep{"Escape", [](Session& s) { return s.key("Escape"); }}),
+    CaseName());
 
 // The "no result" warning the hex view's button gives on a fresh start.
 bool open_no_result_warning(Session& s) {
@@ -180,7 +168,7 @@ bool open_tile_view(Session& s) {
 }
 
 std::function<bool(Session&)> send_signal(int number) {
-    return [number](Session& s) { return kill(s.pid(), number) == 0; };
+    return [number](Session& s) { return s.send_signal(number); };
 }
 
 // Where the program is when it is asked to end, and how it is asked.
@@ -232,23 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WayToEnd{"HangupOnMainScreen", on_main_screen, send_signal(SIGHUP)},
                       WayToEnd{"InterruptInHexView", open_hex_view, send_signal(SIGINT)},
                       WayToEnd{"TerminateInTileView", open_tile_view, send_signal(SIGTERM)}),
-    [](const ::testing::TestParamInfo<WayToEnd>& info) { return std::string(info.param.name); });
-
-// True once no thread of the process has the signal pending: its handler has been entered.
-bool wait_until_signal_taken(int pid, int number) {
-    const unsigned long long bit = 1ull << (number - 1);
-    for (int tries = 0; tries < 500; ++tries) {
-        bool pending = false;
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
-                pending |= (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
-        }
-        if (!pending) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+    CaseName());
 
 // A box waits for its answer: the program ends once it is given. Asked twice, it ends at once.
 TEST(Loading, ARequestToEndWaitsForAnOpenBox) {
@@ -256,7 +228,7 @@ TEST(Loading, ARequestToEndWaitsForAnOpenBox) {
     ASSERT_TRUE(start_with_new_search_text(session));
     ASSERT_TRUE(open_no_result_warning(session));
 
-    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    ASSERT_TRUE(session.send_signal(SIGTERM));
     ASSERT_TRUE(dismiss_alert(session, "No Result Selected or"));
     expect_ended_as_exit_does(session);
 }
@@ -266,10 +238,8 @@ TEST(Loading, ASecondRequestToEndEndsTheProgramAtOnce) {
     ASSERT_TRUE(start_with_new_search_text(session));
     ASSERT_TRUE(open_no_result_warning(session));
 
-    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
-    // Two signals of a kind sent while the first still waits count as one.
-    ASSERT_TRUE(wait_until_signal_taken(session.pid(), SIGTERM));
-    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    ASSERT_TRUE(session.send_signal(SIGTERM));
+    ASSERT_TRUE(session.send_signal(SIGTERM));
     EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
     std::string settings = read_file(session.work_file("Vandrel2.ini"));
     EXPECT_EQ(settings_field(settings, 1), std::string("Sword\0", 6)) << "settings were written";

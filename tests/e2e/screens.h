@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,23 @@
 #include "tests/e2e/harness.h"
 
 namespace e2e {
+
+// Names each case of a parametrized test after its `name` field.
+struct CaseName {
+    template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.name;
+    }
+};
+
+// One way of doing something to the running program, as a case of a parametrized test.
+struct NamedStep {
+    const char* name;
+    std::function<bool(Session&)> run;
+};
+
+inline void PrintTo(const NamedStep& step, std::ostream* out) {
+    *out << step.name;
+}
 
 // The buttons of the 640x480 screens, in pixels.
 struct Button {

@@ -93,10 +93,7 @@ TEST_P(SearchingTheRom, ListsEveryPlaceTheTextFitsWithItsBases) {
     EXPECT_EQ(session.wait_exit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Search, SearchingTheRom, ::testing::ValuesIn(search_cases()),
-                         [](const ::testing::TestParamInfo<SearchCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Search, SearchingTheRom, ::testing::ValuesIn(search_cases()), CaseName());
 
 TEST(Search, AShortTextIsSearchedAfterAWarning) {
     const std::string plain = plain_sword_rom();

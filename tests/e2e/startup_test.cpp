@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 
 namespace e2e {
 namespace {
@@ -102,16 +103,7 @@ TEST(Startup, TitleLineClockShowsTheLocalTimeAndAdvances) {
     EXPECT_LE(clock_difference(*first, *later), 2);
 }
 
-struct WayOut {
-    const char* name;
-    std::function<bool(Session&)> leave;
-};
-
-void PrintTo(const WayOut& way, std::ostream* out) {
-    *out << way.name;
-}
-
-class LeavingTheMainScreen : public ::testing::TestWithParam<WayOut> {};
+class LeavingTheMainScreen : public ::testing::TestWithParam<NamedStep> {};
 
 TEST_P(LeavingTheMainScreen, EndsWithStatusZeroAndWritesTheSettingsFile) {
     Session session;
@@ -119,7 +111,7 @@ TEST_P(LeavingTheMainScreen, EndsWithStatusZeroAndWritesTheSettingsFile) {
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(session.wait_for_text(SEARCH_FIELD_X, SEARCH_FIELD_Y, "Sword", white()));
 
-    ASSERT_TRUE(GetParam().leave(session));
+    ASSERT_TRUE(GetParam().run(session));
     EXPECT_EQ(session.wait_exit(), 0);
 
     EXPECT_EQ(list_dir(session.work_dir()), std::vector<std::string>{"Vandrel2.ini"});
@@ -132,10 +124,10 @@ TEST_P(LeavingTheMainScreen, EndsWithStatusZeroAndWritesTheSettingsFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Startup, LeavingTheMainScreen,
-    ::testing::Values(WayOut{"Escape", [](Session& s) { return s.key("Escape"); }},
-                      WayOut{"ExitButton",
-                             [](Session& s) { return s.click_button(8, 440, 48, 16); }}),
-    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+    ::testing::Values(NamedStep{"Escape", [](Session& s) { return s.key("Escape"); }},
+                      NamedStep{"ExitButton",
+                                [](Session& s) { return s.click_button(8, 440, 48, 16); }}),
+    CaseName());
 
 TEST(StartupFailure, WithoutTheDataFileTheProgramSaysSoAndEnds) {
     TempDir dir;

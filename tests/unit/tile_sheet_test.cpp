@@ -3,22 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "tests/unit/noise.h"
 #include "tileview/tile_navigation.h"
 
 namespace {
 
 constexpr size_t SCREEN = size_t(TILE_AREA_WIDTH) * TILE_AREA_HEIGHT;
-
-std::vector<uint8_t> noise(size_t length, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> bytes(length);
-    for (uint8_t& b : bytes)
-        b = uint8_t(rng());
-    return bytes;
-}
 
 std::vector<uint8_t> screen_at(const std::vector<uint8_t>& buffer, uint32_t offset,
                                const TileFormat& format) {
