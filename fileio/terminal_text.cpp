@@ -28,8 +28,7 @@ size_t utf8_length(const std::string& text, size_t at) {
     // Overlong forms, surrogates and code points past U+10FFFF are not characters; the C1
     // controls U+0080..U+009F are characters but act as controls.
     static const uint32_t SMALLEST[5] = {0, 0, 0xA0, 0x800, 0x10000};
-    if (code < SMALLEST[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        return 0;
+    if (code < SMALLEST[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
     return length;
 }
 

@@ -47,8 +47,7 @@ SessionOptions honouring_permissions() {
     SessionOptions options;
     if (geteuid() == 0) {
         options.program = "/usr/bin/setpriv";
-        options.args = {"--bounding-set=-dac_override,-dac_read_search,-fowner",
-                        vandrel_program()};
+        options.args = {"--bounding-set=-dac_override,-dac_read_search,-fowner", vandrel_program()};
     }
     return options;
 }

@@ -109,9 +109,15 @@ TEST(HexLineCount, LastLineStartsAtTheLargestMultipleOfSixteenNotAboveTheSize) {
         int lines;
     };
     const Case cases[] = {
-        {0, 1},        {1, 1},          {0x0F, 1},       {0x10, 2},
-        {0x20, 3},     {0x21, 3},       {0x1000000, 0x100001},
-        {0x80000000u, 0x8000001},       {0xFFFFFFFFu, 0x10000000},
+        {0, 1},
+        {1, 1},
+        {0x0F, 1},
+        {0x10, 2},
+        {0x20, 3},
+        {0x21, 3},
+        {0x1000000, 0x100001},
+        {0x80000000u, 0x8000001},
+        {0xFFFFFFFFu, 0x10000000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.lines, hex_line_count(c.rom_size)) << "size " << c.rom_size;

@@ -22,8 +22,8 @@ inline int with_permissions_held(const std::function<int()>& check) {
         __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct data[2] = {};
         if (syscall(SYS_capget, &header, data) != 0) _exit(PERMISSIONS_NOT_HELD);
-        const unsigned overriding = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) |
-                                    (1u << CAP_FOWNER);
+        const unsigned overriding =
+            (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
         data[0].effective &= ~overriding;
         data[0].permitted &= ~overriding;
         if (syscall(SYS_capset, &header, data) != 0) _exit(PERMISSIONS_NOT_HELD);

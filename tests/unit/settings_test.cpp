@@ -99,8 +99,8 @@ struct Obstacle {
     const char* name;
     // Prepares the directory; returns the file whose bytes must stay as they are ("" for none).
     std::function<std::string(const std::string& directory, const std::string& path)> make;
-    bool written;            // the new settings are stored
-    bool needs_permissions;  // the case depends on permission bits, which root passes
+    bool written;           // the new settings are stored
+    bool needs_permissions; // the case depends on permission bits, which root passes
 };
 
 const std::vector<uint8_t> OLD_SETTINGS = [] {
@@ -159,7 +159,8 @@ TEST_P(SettingsObstacles, NeverWriteThroughThemNorLeaveATemporaryFile) {
     const std::string directory = mkdtemp(pattern);
     const std::string path = directory + "/Vandrel2.ini";
     const std::string kept = row.make(directory, path);
-    const std::vector<uint8_t> kept_bytes = kept.empty() ? std::vector<uint8_t>() : file_bytes(kept);
+    const std::vector<uint8_t> kept_bytes =
+        kept.empty() ? std::vector<uint8_t>() : file_bytes(kept);
     const std::vector<std::string> names_before = names_in(directory);
 
     char path_field[SETTINGS_FIELD_SIZE] = "/roms/new.smc";

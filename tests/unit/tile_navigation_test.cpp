@@ -76,8 +76,8 @@ const MoveCase MOVE_CASES[] = {
     {"PGDn at 8 bpp to the last page", MOVE_PAGE_ON, 0xFFFF0000u, 0xFFFFFFFFu, EIGHT_BIT,
      0xFFFFFFFFu - 61440},
     {"Up above 2 GiB", MOVE_ROW_BACK, 0x80000010u, 0xFFFFFFFFu, ONE_BIT, 0x7FFFFF10},
-    {"PGUp from the last page near 4 GiB", MOVE_PAGE_BACK, 0xFFFFFFFFu - 7680, 0xFFFFFFFFu,
-     ONE_BIT, 0xFFFFFFFFu - 15360},
+    {"PGUp from the last page near 4 GiB", MOVE_PAGE_BACK, 0xFFFFFFFFu - 7680, 0xFFFFFFFFu, ONE_BIT,
+     0xFFFFFFFFu - 15360},
     {"-1 at 3 GiB", MOVE_BYTE_BACK, 0xC0000000u, 0xFFFFFFFFu, ONE_BIT, 0xBFFFFFFFu},
 };
 
