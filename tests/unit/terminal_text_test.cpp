@@ -20,20 +20,11 @@ TEST(EscapeForTerminal, ControlBytesAreShownAndTextPasses) {
         {"newline and tab", "two\nlines\t", "two\\x0Alines\\x09"},
         {"NUL and DEL", std::string("a\0b\x7F", 4), "a\\x00b\\x7F"},
         {"backslash stays", "C:\\roms\\x41", "C:\\roms\\x41"},
-        {"UTF-8 letters",
-         "\xC3\xA9p\xC3\xA9"
-         "e \xE3\x83\x89\xE3\x83\xA9 \xF0\x9F\x8E\xAE",
-         "\xC3\xA9p\xC3\xA9"
-         "e \xE3\x83\x89\xE3\x83\xA9 \xF0\x9F\x8E\xAE"},
+        {"UTF-8 letters", "caf\xC3\xA9 \xE3\x83\x89\xE3\x83\xA9 \xF0\x9F\x8E\xAE",
+         "caf\xC3\xA9 \xE3\x83\x89\xE3\x83\xA9 \xF0\x9F\x8E\xAE"},
         {"first character past the C1 controls", "\xC2\xA0", "\xC2\xA0"},
-        {"C1 CSI spelt in UTF-8",
-         "a\xC2\x9B"
-         "2J",
-         "a\\xC2\\x9B2J"},
-        {"lone 8-bit CSI",
-         "a\x9B"
-         "2J",
-         "a\\x9B2J"},
+        {"C1 CSI spelt in UTF-8", "a\xC2\x9B[2J", "a\\xC2\\x9B[2J"},
+        {"lone 8-bit CSI", "a\x9B[2J", "a\\x9B[2J"},
         {"code page 437 letters", "\x8E\x99\x9A.bin", "\\x8E\\x99\\x9A.bin"},
         {"cut-off character at the end", "ab\xE3\x83", "ab\\xE3\\x83"},
         {"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
