@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/text_fit.h"
+#include "ui/text_fit.h"
 #include "fileio/file_io.h"
 #include "fileio/terminal_text.h"
 

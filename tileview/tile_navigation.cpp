@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 int32_t row_step(const TileFormat& format) {
     return format.bpp * format.height * 32;
