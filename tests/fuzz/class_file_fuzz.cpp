@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(!classes.empty() && classes.size() <= size_t(MAX_CUSTOM_CLASSES));
     std::set<uint32_t> seen;
-    std::string written;
+    // A byte-order mark of its own, so that a first class starting with U+FEFF keeps it.
+    std::string written = "\xEF\xBB\xBF";
     for (const CharClass& cls : classes) {
         FUZZ_CHECK(!cls.chars.empty());
         for (uint32_t c : cls.chars) {
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         written += encode_utf8(cls.chars) + "\n";
     }
     std::vector<CharClass> again;
-    if (written.empty()) return 0;
+    if (written.size() == 3) return 0;
     FUZZ_CHECK(parse_class_file(written, &again, &error));
     size_t k = 0;
     for (const CharClass& cls : classes) {
