@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "search/utf8_text.h"
+#include "tests/unit/code_points.h"
 #include "tests/unit/exact_buffer.h"
 #include "tests/unit/noise.h"
 
@@ -41,13 +42,6 @@ std::vector<Found> scan(const RomView& rom, const ClassQuery& query) {
     Collector c = {query.anchor.size(), {}};
     class_scan(rom, query, collect, &c);
     return c.found;
-}
-
-std::vector<uint32_t> utf8(const std::string& text) {
-    std::vector<uint32_t> code_points;
-    size_t bad_at = 0;
-    EXPECT_TRUE(decode_utf8(text, &code_points, &bad_at)) << text;
-    return code_points;
 }
 
 void put_unit(std::vector<uint8_t>* image, size_t at, int unit, UnitWidth units) {

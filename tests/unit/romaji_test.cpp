@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "search/utf8_text.h"
+#include "tests/unit/code_points.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<uint32_t> utf8(const std::string& text) {
-    std::vector<uint32_t> code_points;
-    size_t bad_at = 0;
-    EXPECT_TRUE(decode_utf8(text, &code_points, &bad_at));
-    return code_points;
-}
 
 TEST(Romaji, HepburnToKana) {
     struct Case {
