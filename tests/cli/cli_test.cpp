@@ -155,7 +155,10 @@ ToolRun run_tool_into(const std::string& out_path, const std::vector<std::string
         if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    std::vector<uint8_t> out = read_file(out_path), err = read_file(err_path);
+    // A device such as /dev/full is not read back: it reads as endless zeros.
+    std::vector<uint8_t> out =
+        fs::is_regular_file(out_path) ? read_file(out_path) : std::vector<uint8_t>();
+    std::vector<uint8_t> err = read_file(err_path);
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
     return run;
