@@ -14,7 +14,6 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "search/match_table.h"
 #include "search/relative_search.h"
 #include "tests/cli/png_reader.h"
+#include "tests/small_disk.h"
 #include "tests/unit/noise.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_navigation.h"
@@ -685,47 +685,13 @@ TEST(ToolOutputs, AReadOnlyOutputIsLeftAsItIs) {
     EXPECT_EQ(names_in(dir.path), expected);
 }
 
-// A tmpfs of a few pages, filled up: every write to it fails for want of space.
-class FullDisk {
-  public:
-    explicit FullDisk(const std::string& dir) : dir_(dir) {
-        if (geteuid() != 0) {
-            why_not_ = "mounting a small tmpfs needs root";
-            return;
-        }
-        if (mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
-            why_not_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    }
-    ~FullDisk() {
-        if (why_not_.empty()) umount2(dir_.c_str(), MNT_DETACH);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-    const std::string& why_not() const { return why_not_; }
-
-    bool fill() {
-        int fd = open((dir_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) return false;
-        const std::vector<char> block(4096, 'f');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        const bool full = errno == ENOSPC;
-        close(fd);
-        return full;
-    }
-
-  private:
-    std::string dir_;
-    std::string why_not_;
-};
-
 TEST(ToolOutputs, AFullDiskLeavesTheOldOutputsAndNoPartialOrTemporaryFile) {
     OutputDir dir;
-    FullDisk disk(dir.path);
+    SmallDisk disk(dir.path);
     if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
     for (const OutputCommand& command : OUTPUT_COMMANDS)
         write_file(dir.file(command.name), {'o', 'l', 'd'});
-    ASSERT_TRUE(disk.fill());
+    ASSERT_TRUE(disk.fill("filler"));
     const std::vector<std::string> names = names_in(dir.path);
 
     for (const OutputCommand& command : OUTPUT_COMMANDS) {
