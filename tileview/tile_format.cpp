@@ -17,11 +17,11 @@ const ModeChoiceRow MODE_CHOICES[MODE_CHOICE_COUNT] = {
     {"16x16",                 1,    -1, -1,    -1,  16,   16,    -1},                  // MODE_16X16
     {"Normal",                2,    -1, -1,    0,   -1,   -1,    -1},                  // MODE_NORMAL
     {"Snes",                  2,    -1, -1,    1,   -1,   -1,    -1},                  // MODE_SNES
-    {"NES 2bpp",              0,    2,  -1,    -1,  -1,   -1,    EXTRA_NES},           // MODE_NES
-    {"VB 2bpp reversed",      0,    2,  -1,    -1,  -1,   -1,    EXTRA_2BPP_REVERSED}, // MODE_2BPP_REVERSED
-    {"GBA 4bpp reversed",     0,    4,  -1,    -1,  -1,   -1,    EXTRA_4BPP_REVERSED}, // MODE_4BPP_REVERSED
-    {"Snes 3bpp",             0,    3,  -1,    -1,  -1,   -1,    EXTRA_SNES_3BPP},     // MODE_SNES_3BPP
-    {"Snes 8bpp",             0,    8,  -1,    -1,  -1,   -1,    EXTRA_SNES_8BPP},     // MODE_SNES_8BPP
+    {"NES (nes)",             0,    2,  -1,    -1,  -1,   -1,    EXTRA_NES},           // MODE_NES
+    {"VB (2bpp-rev)",         0,    2,  -1,    -1,  -1,   -1,    EXTRA_2BPP_REVERSED}, // MODE_2BPP_REVERSED
+    {"GBA/DS (4bpp-rev)",     0,    4,  -1,    -1,  -1,   -1,    EXTRA_4BPP_REVERSED}, // MODE_4BPP_REVERSED
+    {"Snes (snes3bpp)",       0,    3,  -1,    -1,  -1,   -1,    EXTRA_SNES_3BPP},     // MODE_SNES_3BPP
+    {"Snes (snes8bpp)",       0,    8,  -1,    -1,  -1,   -1,    EXTRA_SNES_8BPP},     // MODE_SNES_8BPP
 };
 // clang-format on
 static_assert(sizeof(MODE_CHOICES) / sizeof(MODE_CHOICES[0]) == MODE_CHOICE_COUNT,

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 #include "tileview/tile_navigation.h"
 
 namespace {
