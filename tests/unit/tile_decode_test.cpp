@@ -142,17 +142,19 @@ const std::vector<WorkedExample>& worked_examples() {
     return examples;
 }
 
+void check_worked_example(const WorkedExample& example) {
+    std::vector<uint8_t> rom(65536, 0);
+    for (const auto& [offset, value] : example.bytes)
+        rom[offset] = value;
+    const std::vector<uint8_t> pixels = decode_or_fail(rom.data(), rom.size(), 0, example.format);
+    for (const PixelCheck& check : example.pixels)
+        EXPECT_EQ(pixels[check.y * TILE_AREA_WIDTH + check.x], check.value)
+            << example.name << " at (" << check.x << ", " << check.y << ")";
+}
+
 TEST(DecodeTiles, WorkedExamplesGiveTheirPixels) {
-    for (const WorkedExample& example : worked_examples()) {
-        std::vector<uint8_t> rom(65536, 0);
-        for (const auto& [offset, value] : example.bytes)
-            rom[offset] = value;
-        const std::vector<uint8_t> pixels =
-            decode_or_fail(rom.data(), rom.size(), 0, example.format);
-        for (const PixelCheck& check : example.pixels)
-            EXPECT_EQ(pixels[check.y * TILE_AREA_WIDTH + check.x], check.value)
-                << example.name << " at (" << check.x << ", " << check.y << ")";
-    }
+    for (const WorkedExample& example : worked_examples())
+        check_worked_example(example);
 }
 
 // ---- Tile sizes and the bytes of one screen ----
@@ -545,13 +547,7 @@ TEST(ExtraLayouts, EveryPixelMatchesThePlainReading) {
 }
 
 TEST(ExtraLayouts, WorkedExamplesGiveTheirPixels) {
-    struct Example {
-        const char* name;
-        TileFormat format;
-        std::vector<std::pair<int, uint8_t>> bytes;
-        std::vector<PixelCheck> pixels;
-    };
-    const Example examples[] = {
+    const WorkedExample examples[] = {
         {"NES planes 8 bytes apart",
          NES,
          {{0, 0x80}, {8, 0xC0}, {15, 0x01}},
@@ -581,16 +577,8 @@ TEST(ExtraLayouts, WorkedExamplesGiveTheirPixels) {
          {{48, 0x80}, {49, 0x80}, {1, 0x01}},
          {{0, 0, 192}, {7, 0, 2}, {8, 0, 0}}},
     };
-    for (const Example& example : examples) {
-        std::vector<uint8_t> rom(65536, 0);
-        for (const auto& [offset, value] : example.bytes)
-            rom[offset] = value;
-        const std::vector<uint8_t> pixels =
-            decode_or_fail(rom.data(), rom.size(), 0, example.format);
-        for (const PixelCheck& check : example.pixels)
-            EXPECT_EQ(pixels[check.y * TILE_AREA_WIDTH + check.x], check.value)
-                << example.name << " at (" << check.x << ", " << check.y << ")";
-    }
+    for (const WorkedExample& example : examples)
+        check_worked_example(example);
 }
 
 TEST(ExtraLayouts, TileBytesAreTheirEightByEightTilesTimesTheirCount) {
