@@ -19,5 +19,9 @@ struct ModeChoiceRow {
 
 extern const ModeChoiceRow MODE_CHOICES[MODE_CHOICE_COUNT];
 
+// The choices that stand for `format`: in each group the one whose values all match it, none
+// in a group that no choice matches. apply_mode_choices of them gives `format` back.
+void mode_choices_of(const TileFormat& format, bool selected[MODE_CHOICE_COUNT]);
+
 // Applies every selected choice in table order; later ones overwrite earlier ones.
 TileFormat apply_mode_choices(TileFormat format, const bool selected[MODE_CHOICE_COUNT]);
