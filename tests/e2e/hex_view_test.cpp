@@ -100,9 +100,7 @@ TEST(HexView, WithoutAFileWarnsAndSaysSo) {
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(press_button(session, HEX_VIEW_BUTTON));
 
-    ASSERT_TRUE(wait_for_alert(session, {"Warning:", "No Result Selected or", "no file loaded."},
-                               "Who Cares?"));
-    ASSERT_TRUE(dismiss_alert(session, "No Result Selected or"));
+    ASSERT_TRUE(dismiss_no_result_warning(session));
     ASSERT_TRUE(session.wait_until(hex_view_shown, "the hex view"));
     EXPECT_TRUE(wait_for_rows(session, {NO_FILE_ROW}));
     EXPECT_TRUE(row_highlighted(session.shot(), 0));
@@ -126,10 +124,7 @@ TEST(HexView, ANewSearchShowsItsFirstResultSelectedAtTheTop) {
     ASSERT_TRUE(session.start());
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(press_button(session, SEARCH_BUTTON));
-    ASSERT_TRUE(wait_for_alert(
-        session, {"Warning:", "1024 matches found. All", "further matches are ignored!"},
-        "Who Cares?"));
-    ASSERT_TRUE(dismiss_alert(session, "1024 matches found. All"));
+    ASSERT_TRUE(dismiss_table_full_warning(session));
     ASSERT_TRUE(session.key("End"));
     ASSERT_TRUE(wait_for_highlight(session, LIST_ROWS - 1));
 
@@ -159,9 +154,7 @@ TEST(HexView, TheScrollBarStaysInsideTheListOfA180MiBImage) {
     ASSERT_TRUE(wait_for_loaded_file(session, path));
 
     ASSERT_TRUE(press_button(session, HEX_VIEW_BUTTON));
-    ASSERT_TRUE(wait_for_alert(session, {"Warning:", "No Result Selected or", "no file loaded."},
-                               "Who Cares?"));
-    ASSERT_TRUE(dismiss_alert(session, "No Result Selected or"));
+    ASSERT_TRUE(dismiss_no_result_warning(session));
     ASSERT_TRUE(session.wait_until(hex_view_shown, "the hex view"));
     ASSERT_TRUE(session.park_mouse());
     ASSERT_TRUE(session.key("End"));

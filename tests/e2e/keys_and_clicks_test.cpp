@@ -26,12 +26,6 @@ std::vector<std::string> sword_lines() {
             match_line(rom, uint32_t(rom.find("Sword")), ASCII_LETTERS)};
 }
 
-bool dismiss_no_result_warning(Session& session) {
-    return wait_for_alert(session, {"Warning:", "No Result Selected or", "no file loaded."},
-                          "Who Cares?") &&
-           dismiss_alert(session, "No Result Selected or");
-}
-
 TEST(KeysAndClicks, TypingWithThePointerOverTheListGoesToTheSearchField) {
     Session session(with_rom(dialogue_rom(), "Sword"));
     ASSERT_TRUE(session.start());
@@ -117,10 +111,7 @@ TEST(KeysAndClicks, AClickUnderTheClockSelectsTheRow) {
     ASSERT_TRUE(session.start());
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(press_button(session, SEARCH_BUTTON));
-    ASSERT_TRUE(wait_for_alert(
-        session, {"Warning:", "1024 matches found. All", "further matches are ignored!"},
-        "Who Cares?"));
-    ASSERT_TRUE(dismiss_alert(session, "1024 matches found. All"));
+    ASSERT_TRUE(dismiss_table_full_warning(session));
     ASSERT_TRUE(wait_for_highlight(session, 0));
 
     ASSERT_TRUE(session.click_until(

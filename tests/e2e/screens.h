@@ -202,6 +202,21 @@ inline bool dismiss_alert(Session& session, const std::string& first_line) {
                "the alert \"" + first_line + "\" to close");
 }
 
+// The warning of a search that stopped at 1024 matches: waits for it and dismisses it.
+inline bool dismiss_table_full_warning(Session& session) {
+    return wait_for_alert(session,
+                          {"Warning:", "1024 matches found. All", "further matches are ignored!"},
+                          "Who Cares?") &&
+           dismiss_alert(session, "1024 matches found. All");
+}
+
+// The warning "Hex View" gives without a result: waits for it and dismisses it.
+inline bool dismiss_no_result_warning(Session& session) {
+    return wait_for_alert(session, {"Warning:", "No Result Selected or", "no file loaded."},
+                          "Who Cares?") &&
+           dismiss_alert(session, "No Result Selected or");
+}
+
 // ---- The main screen ----
 
 inline bool main_screen_shown(const Screenshot& shot) {

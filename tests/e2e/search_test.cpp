@@ -122,10 +122,7 @@ TEST(Search, MoreThan1024MatchesKeepTheFirst1024) {
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(press_button(session, SEARCH_BUTTON));
 
-    ASSERT_TRUE(wait_for_alert(
-        session, {"Warning:", "1024 matches found. All", "further matches are ignored!"},
-        "Who Cares?"));
-    ASSERT_TRUE(dismiss_alert(session, "1024 matches found. All"));
+    ASSERT_TRUE(dismiss_table_full_warning(session));
     std::vector<std::string> first_page;
     for (uint32_t offset = 0; offset < LIST_ROWS; ++offset)
         first_page.push_back(ramp_line(offset));
