@@ -67,13 +67,12 @@ int path_text_proc(int msg, DIALOG* d, int c) {
     return result;
 }
 
-bool boxes_close_on_request = true;
-
 // The frame of every alert and of the file selector. On a request to end it types Esc into
 // the box's own loop, which then closes as the user's Esc closes it: an alert answers with its
-// last button (a question's "No"), the file selector cancels.
+// last button (a question's "No"), the file selector cancels. A box that must wait for its
+// answer after the request (the last one of the run) is shown with close_requested cleared.
 static int box_proc(int msg, DIALOG* d, int c) {
-    if (msg == MSG_IDLE && close_requested && boxes_close_on_request && !keypressed())
+    if (msg == MSG_IDLE && close_requested && !keypressed())
         simulate_keypress((KEY_ESC << 8) | 27);
     return d_shadow_box_proc(msg, d, c);
 }

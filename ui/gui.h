@@ -18,13 +18,8 @@ int path_text_proc(int msg, DIALOG* d, int c);
 
 // Sets the library's dialogs up as the program's screens expect them: the keyboard focus moves
 // by a click or Tab, never by resting the pointer on an object, and alerts and the file
-// selector close on a request to end (see boxes_close_on_request).
+// selector close as Esc would close them while close_requested is set.
 void configure_dialogs();
-
-// While true (from the start until the main screen has closed), a request to end closes an
-// alert or the file selector as Esc would, so that every screen can close after it. A box
-// shown once the main screen has closed (at the very end of the run) waits for its answer.
-extern bool boxes_close_on_request;
 
 // Lets every thread started after this call (the library's own included) wake from a
 // sleep a few milliseconds late, so that waiting costs the processor next to nothing.
