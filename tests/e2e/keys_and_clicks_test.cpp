@@ -114,11 +114,7 @@ TEST(KeysAndClicks, AClickUnderTheClockSelectsTheRow) {
     ASSERT_TRUE(dismiss_table_full_warning(session));
     ASSERT_TRUE(wait_for_highlight(session, 0));
 
-    ASSERT_TRUE(session.click_until(
-        UNDER_THE_CLOCK_X, list_row_y(3) + 4,
-        [](const Screenshot& s) { return row_highlighted(s, 3); },
-        "row 3 of the result list to be highlighted"));
-    ASSERT_TRUE(session.park_mouse());
+    ASSERT_TRUE(select_row(session, 3, UNDER_THE_CLOCK_X));
     ASSERT_TRUE(wait_for_highlight(session, 3));
 
     // The fourth match lies on the hex view's first line.
@@ -129,7 +125,7 @@ TEST(KeysAndClicks, AClickUnderTheClockSelectsTheRow) {
         UNDER_THE_CLOCK_X, list_row_y(2) + 4,
         [](const Screenshot& s) { return row_highlighted(s, 2); },
         "row 2 of the hex view to be highlighted"));
-    ASSERT_TRUE(session.park_mouse());
+    // The pointer stays: moved at once, it could still be followed by the list's selection.
     EXPECT_TRUE(wait_for_highlight(session, 2));
 }
 

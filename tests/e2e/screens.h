@@ -152,18 +152,17 @@ inline bool search_field_focused(const Screenshot& shot) {
 // Inside the search field's box, below its line of text.
 constexpr Point SEARCH_FIELD_BELOW_TEXT{200, 395};
 
-// Selects a row of the result list as a user does: a click on it, held until the row is drawn
-// highlighted. A row that is highlighted already is left as it is, since nothing would show
+// Selects a row of the result list as a user does: a click on it (at `x`), held until the row is
+// drawn highlighted. A row that is highlighted already is left as it is, since nothing would show
 // the click. While the button is down the list follows the pointer in a loop of its own, which
 // a quick next press would run into, and a key sent at once is lost; so then a click (made no
 // sooner than a user's next click) gives the keyboard to the search field, which the dialog does
 // only once the list has let go, and the field's cursor shows it. The pointer then rests below
 // the field's text, clear of the rows.
-inline bool select_row(Session& session, int row) {
+inline bool select_row(Session& session, int row, int x = list_row_point(0).x) {
     if (row_highlighted(session.shot(), row)) return true;
-    const Point at = list_row_point(row);
     return session.click_until(
-               at.x, at.y,
+               x, list_row_y(row) + 4,
                [&](const Screenshot& s) {
                    return row_highlighted(s, row) && !search_field_focused(s);
                },

@@ -186,8 +186,12 @@ TEST_P(CommandLine, AnswersWithoutOpeningAWindow) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out.substr(0, c.out_starts.size()), c.out_starts) << run.out;
     EXPECT_EQ(run.err.substr(0, c.err_starts.size()), c.err_starts) << run.err;
-    if (c.out_starts.empty()) EXPECT_EQ(run.out, "");
-    if (c.err_starts.empty()) EXPECT_EQ(run.err, "");
+    if (c.out_starts.empty()) {
+        EXPECT_EQ(run.out, "");
+    }
+    if (c.err_starts.empty()) {
+        EXPECT_EQ(run.err, "");
+    }
     EXPECT_TRUE(list_dir(dir.path()).empty()); // no settings file
 }
 
