@@ -39,19 +39,6 @@ std::vector<uint32_t> code_points(const std::string& text) {
     return codes;
 }
 
-void append_utf8(uint32_t code, std::string* out) {
-    if (code < 0x80) {
-        out->push_back(char(code));
-    } else if (code < 0x800) {
-        out->push_back(char(0xC0 | (code >> 6)));
-        out->push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out->push_back(char(0xE0 | (code >> 12)));
-        out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (code & 0x3F)));
-    }
-}
-
 } // namespace
 
 uint8_t cp437_from_unicode(uint32_t code) {

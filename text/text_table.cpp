@@ -17,24 +17,6 @@ std::string line_text(int line) {
     return "line " + std::to_string(line) + ": ";
 }
 
-void append_utf8(uint32_t code, std::string* out) {
-    if (code < 0x80) {
-        out->push_back(char(code));
-    } else if (code < 0x800) {
-        out->push_back(char(0xC0 | (code >> 6)));
-        out->push_back(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out->push_back(char(0xE0 | (code >> 12)));
-        out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out->push_back(char(0xF0 | (code >> 18)));
-        out->push_back(char(0x80 | ((code >> 12) & 0x3F)));
-        out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (code & 0x3F)));
-    }
-}
-
 // UTF-16 (after its BOM) to UTF-8; an unpaired surrogate or an odd byte is refused with the
 // line it stands on.
 bool utf16_to_utf8(const std::string& bytes, size_t start, bool big_endian, std::string* text,
@@ -159,6 +141,24 @@ std::string key_hex(const std::string& key) {
 }
 
 } // namespace
+
+void append_utf8(uint32_t code, std::string* out) {
+    if (code < 0x80) {
+        out->push_back(char(code));
+    } else if (code < 0x800) {
+        out->push_back(char(0xC0 | (code >> 6)));
+        out->push_back(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out->push_back(char(0xE0 | (code >> 12)));
+        out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (code & 0x3F)));
+    } else {
+        out->push_back(char(0xF0 | (code >> 18)));
+        out->push_back(char(0x80 | ((code >> 12) & 0x3F)));
+        out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (code & 0x3F)));
+    }
+}
 
 bool parse_text_table(const std::string& bytes, TextTable* table,
                       std::vector<TableWarning>* warnings, std::string* error) {

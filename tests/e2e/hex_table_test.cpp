@@ -10,6 +10,7 @@
 #include "tests/e2e/harness.h"
 #include "tests/e2e/rom_fixtures.h"
 #include "tests/e2e/screens.h"
+#include "tests/unit/text_table_fixture.h"
 
 namespace e2e {
 namespace {
@@ -33,14 +34,6 @@ std::string dialogue_table() {
     return table;
 }
 
-TextTable read_table(const std::string& text) {
-    TextTable table;
-    std::vector<TableWarning> warnings;
-    std::string error;
-    EXPECT_TRUE(parse_text_table(text, &table, &warnings, &error)) << error;
-    return table;
-}
-
 std::vector<std::string> table_lines(const std::string& file, const TextTable& table) {
     std::vector<std::string> lines;
     for (uint32_t line = 0; line <= uint32_t(file.size()) / 16; ++line) {
@@ -60,15 +53,9 @@ std::vector<std::string> relative_lines(const std::string& file, Bases bases) {
 
 // Presses "&Table", waits for the selector showing `shown_path` and chooses `path`.
 bool choose_table(Session& session, const std::string& shown_path, const std::string& path) {
-    if (!press_button(session, HEX_TABLE_BUTTON)) return false;
-    if (!session.wait_for_text_anywhere("Load a table file", white())) return false;
-    std::optional<Point> field = session.wait_for_text_anywhere(shown_path, white());
-    if (!field) return false;
-    if (!session.move_mouse(field->x + 4, field->y + 4) || !session.key("End") ||
-        !session.key_times("BackSpace", int(shown_path.size())) || !session.type(path) ||
-        !session.park_mouse())
-        return false;
-    return press_selector_button(session, "OK");
+    return press_button(session, HEX_TABLE_BUTTON) &&
+           type_into_open_selector(session, "Load a table file", shown_path, path) &&
+           press_selector_button(session, "OK");
 }
 
 TEST(HexViewTable, ShowsTheTablesTextAndASecondPressTheBasesAgain) {
@@ -99,7 +86,7 @@ TEST(HexViewTable, ShowsTheTablesTextAndASecondPressTheBasesAgain) {
         {"1 line skipped, the first:", "line 1: not a table line (HH=text, /HH or *HH); skipped"},
         "OK"));
     ASSERT_TRUE(dismiss_alert(session, "1 line skipped, the first:"));
-    const std::vector<std::string> lines = table_lines(rom, read_table(table_text));
+    const std::vector<std::string> lines = table_lines(rom, table_of(table_text));
     // Read off the screen below: "Welcome, hero!" (no ',' in the table), the line break, "T";
     // then "ake this ", "Sword" cut to its two bytes, "ord", '.' not in the table and the
     // wait mark, which the font cannot draw.

@@ -5,15 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/unit/text_table_fixture.h"
 
-TextTable table_of(const std::string& text) {
-    TextTable table;
-    std::vector<TableWarning> warnings;
-    std::string error;
-    EXPECT_TRUE(parse_text_table(text, &table, &warnings, &error)) << error;
-    return table;
-}
+namespace {
 
 const char TABLE[] = "41=A\n42=B\n43=C\n44=D\n45=E\n20= \n/00\n*0A\n";
 

@@ -5,15 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/unit/text_table_fixture.h"
 
-TextTable table_of(const std::string& text) {
-    TextTable table;
-    std::vector<TableWarning> warnings;
-    std::string error;
-    EXPECT_TRUE(parse_text_table(text, &table, &warnings, &error)) << error;
-    return table;
-}
+namespace {
 
 const char TABLE[] = "41=A\n42=B\n43=C\n20= \n40=@\n31=1\nA0=the\n/FF=<end>\n/FE\n*FD\n*FC\n";
 

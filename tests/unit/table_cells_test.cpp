@@ -5,15 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/unit/text_table_fixture.h"
 
-TextTable table_of(const std::string& text) {
-    TextTable table;
-    std::vector<TableWarning> warnings;
-    std::string error;
-    EXPECT_TRUE(parse_text_table(text, &table, &warnings, &error)) << error;
-    return table;
-}
+namespace {
 
 std::string cells_of(const TextTable& table, const std::vector<uint8_t>& bytes, size_t length) {
     std::vector<uint8_t> cells(length, 0);
