@@ -25,12 +25,11 @@
 #include "search/match_table.h"
 #include "search/relative_search.h"
 #include "tests/cli/png_reader.h"
+#include "tests/cli/tool_run.h"
 #include "tests/small_disk.h"
 #include "tests/unit/noise.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_navigation.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,11 +37,6 @@ namespace fs = std::filesystem;
 
 const char WEAK[] = "Warning: This string may produce too many matches!\n";
 const char FULL[] = "Warning: 1024 matches found. All further matches are ignored!\n";
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -124,11 +118,6 @@ const Fixtures& fixtures() {
     return made;
 }
 
-struct ToolRun {
-    int status; // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
-
 // Runs the tool with its standard output going to `out_path` (its text is read back from
 // there) and, when `prefix` is given, under that program (setpriv ... vandrel-tool ...).
 ToolRun run_tool_into(const std::string& out_path, const std::vector<std::string>& args,
@@ -165,7 +154,7 @@ ToolRun run_tool_into(const std::string& out_path, const std::vector<std::string
 }
 
 ToolRun run_tool(const std::vector<std::string>& args) {
-    return run_tool_into(fixtures().path("stdout.txt"), args);
+    return run_tool_in(fixtures().dir, args);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
