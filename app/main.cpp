@@ -11,6 +11,7 @@
 #include "app/main_screen.h"
 #include "app/settings.h"
 #include "rom/rom_screen.h"
+#include "search/search_options_screen.h"
 #include "ui/app_font_allegro.h"
 #include "ui/app_state.h"
 #include "ui/display.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     apply_palette(app_palette);
 
     if (read_settings(SETTINGS_FILE_NAME, rom_path, search_text)) reload_rom();
+    load_search_options();
 
     show_mouse(screen);
     do_dialog(main_dialog, -1);
