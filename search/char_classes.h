@@ -48,4 +48,5 @@ bool parse_class_file(const std::string& bytes, std::vector<SearchClass>* classe
 
 // Reads the file through read_whole_file (regular files of at most 1 MiB) and parses it;
 // *error then starts with the path.
-bool load_class_file(const std::string& path, std::vector<SearchClass>* classes, std::string* error);
+bool load_class_file(const std::string& path, std::vector<SearchClass>* classes,
+                     std::string* error);

@@ -19,8 +19,7 @@ size_t base_count(const ClassSearch& search) {
 }
 
 std::string base_name(const ClassSearch& search, size_t k) {
-    return search.numbers ? std::to_string(search.first_number)
-                          : class_name(search.set.classes[k]);
+    return search.numbers ? std::to_string(search.first_number) : class_name(search.set.classes[k]);
 }
 
 std::string base_tag(const ClassSearch& search, size_t k) {
@@ -55,8 +54,10 @@ std::string decoded_text(const RomView& rom, uint64_t at, int bytes, const Class
             continue;
         }
         uint32_t c = decode_unit(search, bases, unit);
-        if (c == 0) text += '.';
-        else append_utf8(&text, c);
+        if (c == 0)
+            text += '.';
+        else
+            append_utf8(&text, c);
     }
     return text;
 }
@@ -110,8 +111,10 @@ std::string romaji_text(const RomView& rom, uint64_t at, int bytes, const ClassS
     for (uint64_t start : shown_units(rom, at, bytes, search.units)) {
         int unit = read_unit(rom.data, start, search.units);
         uint32_t c = search.numbers ? 0 : decode_unit(search, bases, unit);
-        if (c == 0) c = '.';
-        else if (!is_romaji_kana(c) && (c < 0x20 || c > 0x7E)) c = '?';
+        if (c == 0)
+            c = '.';
+        else if (!is_romaji_kana(c) && (c < 0x20 || c > 0x7E))
+            c = '?';
         text.push_back(c);
     }
     // Whole syllables only: drop units from the end until the rest fits with its mark.
@@ -135,11 +138,15 @@ void format_romaji_match_line(char* out, size_t out_size, const RomView& rom, ui
     for (size_t k = 0; k < base_count(search); k++) {
         if (bases[k] == ABSENT_BASE) continue;
         std::string entry = base_tag(search, k) + "=" + hex_base(search, bases[k]) + " ";
-        if (shown.size() + entry.size() <= BASES_WIDTH) shown += entry;
-        else left_out = true;
+        if (shown.size() + entry.size() <= BASES_WIDTH)
+            shown += entry;
+        else
+            left_out = true;
     }
-    if (left_out && shown.size() < BASES_WIDTH) shown += "+";
-    else if (left_out) shown.back() = '+';
+    if (left_out && shown.size() < BASES_WIDTH)
+        shown += "+";
+    else if (left_out)
+        shown.back() = '+';
     shown.resize(BASES_WIDTH, ' ');
     line.put(shown.c_str());
     line.put('[');

@@ -11,7 +11,7 @@
 
 // What was searched, enough to read a match's bases back.
 struct ClassSearch {
-    ClassSet set;          // the classes, in order (empty for a number run)
+    ClassSet set; // the classes, in order (empty for a number run)
     UnitWidth units;
     bool numbers;          // a number run: one base, the unit of first_number
     uint32_t first_number; // the run's first number
@@ -52,7 +52,7 @@ std::string class_match_line(const RomView& rom, uint32_t offset, const ClassSea
 // bytes' units in romaji (hiragana lower case, katakana upper case, Latin as it is, '.' for
 // a unit of no class, '?' for other characters), at most ROMAJI_TEXT_WIDTH characters,
 // and "]".
-constexpr int ROMAJI_TEXT_WIDTH = 16;
+constexpr int ROMAJI_TEXT_WIDTH = 14; // the line then ends at character 73, inside the list
 void format_romaji_match_line(char* out, size_t out_size, const RomView& rom, uint32_t offset,
                               const ClassSearch& search, const int32_t* bases);
 

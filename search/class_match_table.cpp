@@ -24,9 +24,8 @@ static bool store_match(void* context, uint32_t offset, const int32_t* bases) {
     return true;
 }
 
-void class_search_into_table(const RomView& rom, const ClassSearch& search,
-                             const ClassQuery& query, ClassMatchTable* table,
-                             const SearchNotices& notices) {
+void class_search_into_table(const RomView& rom, const ClassSearch& search, const ClassQuery& query,
+                             ClassMatchTable* table, const SearchNotices& notices) {
     if (is_weak_query(query) && notices.weak_text) notices.weak_text();
     table->search = search;
     table->matches.clear();

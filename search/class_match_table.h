@@ -22,6 +22,5 @@ struct ClassMatchTable {
 // Empties the table and fills it with the first MAX_MATCHES matches of the query, with the
 // notices of the Latin search: the weak-text warning first, the full table when a 1025th
 // match exists. The notices may be null.
-void class_search_into_table(const RomView& rom, const ClassSearch& search,
-                             const ClassQuery& query, ClassMatchTable* table,
-                             const SearchNotices& notices);
+void class_search_into_table(const RomView& rom, const ClassSearch& search, const ClassQuery& query,
+                             ClassMatchTable* table, const SearchNotices& notices);

@@ -7,8 +7,8 @@
 #include "search/romaji.h"
 
 bool is_default_search(const SearchOptions& options) {
-    return options.units == UNITS_8 && options.kana == KANA_NONE &&
-           options.classes_path.empty() && !options.numbers;
+    return options.units == UNITS_8 && options.kana == KANA_NONE && options.classes_path.empty() &&
+           !options.numbers;
 }
 
 SearchOptions search_options_from(const OptionsFile& file) {

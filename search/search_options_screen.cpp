@@ -29,10 +29,25 @@ static int choose_classes_proc(int msg, DIALOG* d, int c);
 static int clear_classes_proc(int msg, DIALOG* d, int c);
 
 enum OptionsDialogRow {
-    OPTIONS_FRAME, OPTIONS_TITLE, OPTIONS_WIDTH_LABEL, OPTIONS_WIDTH_8, OPTIONS_WIDTH_16LE,
-    OPTIONS_WIDTH_16BE, OPTIONS_KANA_LABEL, OPTIONS_KANA_NONE, OPTIONS_KANA_GOJUON,
-    OPTIONS_KANA_JIS, OPTIONS_CLASSES_LABEL, OPTIONS_CLASSES_PATH, OPTIONS_CHOOSE,
-    OPTIONS_CLEAR, OPTIONS_NUMBERS, OPTIONS_OK, OPTIONS_CANCEL, OPTIONS_IDLE, OPTIONS_END
+    OPTIONS_FRAME,
+    OPTIONS_TITLE,
+    OPTIONS_WIDTH_LABEL,
+    OPTIONS_WIDTH_8,
+    OPTIONS_WIDTH_16LE,
+    OPTIONS_WIDTH_16BE,
+    OPTIONS_KANA_LABEL,
+    OPTIONS_KANA_NONE,
+    OPTIONS_KANA_GOJUON,
+    OPTIONS_KANA_JIS,
+    OPTIONS_CLASSES_LABEL,
+    OPTIONS_CLASSES_PATH,
+    OPTIONS_CHOOSE,
+    OPTIONS_CLEAR,
+    OPTIONS_NUMBERS,
+    OPTIONS_OK,
+    OPTIONS_CANCEL,
+    OPTIONS_IDLE,
+    OPTIONS_END
 };
 
 // clang-format off
@@ -84,8 +99,10 @@ static int clear_classes_proc(int msg, DIALOG* d, int c) {
 
 static void select_only(int first_row, int count, int chosen) {
     for (int i = 0; i < count; i++) {
-        if (i == chosen) options_dialog[first_row + i].flags |= D_SELECTED;
-        else options_dialog[first_row + i].flags &= ~D_SELECTED;
+        if (i == chosen)
+            options_dialog[first_row + i].flags |= D_SELECTED;
+        else
+            options_dialog[first_row + i].flags &= ~D_SELECTED;
     }
 }
 
@@ -107,8 +124,10 @@ static void edit_search_options() {
     std::strncpy(classes_path, search_options.classes_path.c_str(), sizeof classes_path - 1);
     classes_path[sizeof classes_path - 1] = '\0';
     show_classes_path();
-    if (search_options.numbers) options_dialog[OPTIONS_NUMBERS].flags |= D_SELECTED;
-    else options_dialog[OPTIONS_NUMBERS].flags &= ~D_SELECTED;
+    if (search_options.numbers)
+        options_dialog[OPTIONS_NUMBERS].flags |= D_SELECTED;
+    else
+        options_dialog[OPTIONS_NUMBERS].flags &= ~D_SELECTED;
 
     if (do_dialog(options_dialog, OPTIONS_OK) != OPTIONS_OK) return;
     search_options.units = UnitWidth(selected_of(OPTIONS_WIDTH_8, 3));

@@ -50,7 +50,7 @@ TEST(ClassLines, WindowLineKeepsTheColumnsAndShowsRomaji) {
         {"8-bit gojuon, cut after a whole syllable",
          {0x1B, 0x21, 0x22, 0x1B, 0x21, 0x22, 0x10, 0x11}, KANA_GOJUON, UNITS_8,
          {X, X, X, 0x10, X},
-         "000000: 1B 21 22 1B 21 22 10 11 [.!\".!\"..] h=10           [shitsuteshitsu>]"},
+         "000000: 1B 21 22 1B 21 22 10 11 [.!\".!\"..] h=10           [shitsuteshi>]"},
         {"three 8-bit bases and one left out",
          {0x10, 0x40, 0x61, 0x31, 0x00, 0x00, 0x00, 0x00}, KANA_GOJUON, UNITS_8,
          {0x61, 0x41, 0x31, 0x10, X},

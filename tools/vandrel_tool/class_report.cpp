@@ -18,8 +18,8 @@ static bool parse_units(const std::string& word, UnitWidth* units, std::string* 
     return false;
 }
 
-bool prepare_text_search(const ClassOptions& options, const std::string& text,
-                         ClassSearch* search, ClassQuery* query, std::string* error) {
+bool prepare_text_search(const ClassOptions& options, const std::string& text, ClassSearch* search,
+                         ClassQuery* query, std::string* error) {
     KanaOrder kana = KANA_NONE;
     if (!parse_kana_order(options.kana, &kana)) {
         *error = "--kana takes gojuon, jis or none, not '" + options.kana + "'";
@@ -110,8 +110,8 @@ std::string class_match_json(const RomView& rom, uint32_t offset, const ClassSea
                  (bases[k] == ABSENT_BASE ? "null" : std::to_string(bases[k]));
     }
     return "{\"offset\":" + std::to_string(offset) + ",\"units\":\"" +
-           unit_width_word(search.units) + "\",\"bases\":" + named + "},\"bytes\":" +
-           json_string(bytes) +
+           unit_width_word(search.units) + "\",\"bases\":" + named +
+           "},\"bytes\":" + json_string(bytes) +
            ",\"relative_text\":" + json_string(decoded_text(rom, offset, 8, search, bases)) + "}";
 }
 
@@ -121,9 +121,12 @@ std::string class_table_text(const ClassSearch& search, const int32_t* bases) {
         uint32_t c = decode_unit(search, bases, unit);
         if (c == 0) continue;
         char key[8];
-        if (search.units == UNITS_8) std::snprintf(key, sizeof key, "%02X=", unsigned(unit));
-        else if (search.units == UNITS_16BE) std::snprintf(key, sizeof key, "%04X=", unsigned(unit));
-        else std::snprintf(key, sizeof key, "%02X%02X=", unsigned(unit & 0xFF), unsigned(unit >> 8));
+        if (search.units == UNITS_8)
+            std::snprintf(key, sizeof key, "%02X=", unsigned(unit));
+        else if (search.units == UNITS_16BE)
+            std::snprintf(key, sizeof key, "%04X=", unsigned(unit));
+        else
+            std::snprintf(key, sizeof key, "%02X%02X=", unsigned(unit & 0xFF), unsigned(unit >> 8));
         table += key;
         append_utf8(&table, c);
         table += '\n';

@@ -11,9 +11,9 @@
 
 // What `search`, `table` and `hex --match` take beyond the text.
 struct ClassOptions {
-    std::string kana = "none";  // --kana
-    std::string classes_path;   // --classes, empty for none
-    std::string units = "8";    // --units
+    std::string kana = "none"; // --kana
+    std::string classes_path;  // --classes, empty for none
+    std::string units = "8";   // --units
     bool kana_given = false, units_given = false;
 };
 
@@ -22,8 +22,8 @@ bool wants_class_search(const ClassOptions& options);
 
 // The search and its query for a UTF-8 text; false with the reason when the options, the
 // class file or the text (not UTF-8) are refused.
-bool prepare_text_search(const ClassOptions& options, const std::string& text,
-                         ClassSearch* search, ClassQuery* query, std::string* error);
+bool prepare_text_search(const ClassOptions& options, const std::string& text, ClassSearch* search,
+                         ClassQuery* query, std::string* error);
 
 // The same for `values`: whole numbers 0..4294967295, decimal or hex with 0x.
 bool prepare_value_search(const std::string& units, const std::vector<std::string>& numbers,
