@@ -55,10 +55,12 @@ TEST(KanaSearch, ARomajiSearchFindsTheKanaAndTheOptionsOutliveTheRun) {
         ASSERT_TRUE(press_button(session, OPTIONS_BUTTON));
         ASSERT_TRUE(session.wait_for_text(OPTIONS_TITLE_X, OPTIONS_TITLE_Y, "Search options",
                                           light_yellow()));
+        // Clicked on its label, so that the pointer covers nothing of the box, which the
+        // library fills when the button is selected.
         ASSERT_TRUE(session.click_until(
-            GOJUON_RADIO_X + 5, GOJUON_RADIO_Y + 5,
+            GOJUON_RADIO_X + 40, GOJUON_RADIO_Y + 5,
             [](const Screenshot& s) {
-                return s.at(GOJUON_RADIO_X + 5, GOJUON_RADIO_Y + 5) == white();
+                return s.at(GOJUON_RADIO_X + 4, GOJUON_RADIO_Y + 4) == white();
             },
             "Gojuon to be selected"));
         ASSERT_TRUE(press_button(session, OPTIONS_OK_BUTTON));
