@@ -8,7 +8,7 @@ SearchOptions search_options;
 ClassMatchTable class_results;
 bool class_results_shown = false;
 HexBases hex_bases = {NO_BASE, NO_BASE, NO_BASE};
-int32_t view_offset = 0;
+uint32_t view_offset = 0;
 TileFormat tile_format = TILE_FORMAT_AT_START;
 std::atomic<bool> close_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);

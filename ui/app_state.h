@@ -22,7 +22,7 @@ extern SearchOptions search_options;        // width, kana, classes, numbers (op
 extern ClassMatchTable class_results;       // the last search when it was a widened one
 extern bool class_results_shown;            // the result list shows class_results
 extern HexBases hex_bases;                  // what the hex view decodes with
-extern int32_t view_offset;                 // first byte the tile view shows, never negative
+extern uint32_t view_offset;                // first byte the tile view shows
 extern TileFormat tile_format;              // bpp, family, order, tile size
 
 // Set from the window's close button (another thread) or a request to end by signal; every
