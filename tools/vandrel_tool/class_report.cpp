@@ -8,6 +8,20 @@
 #include "search/utf8_text.h"
 #include "tools/vandrel_tool/match_report.h"
 
+bool check_class_options(const ClassOptions& options, std::string* error) {
+    KanaOrder kana = KANA_NONE;
+    if (!parse_kana_order(options.kana, &kana)) {
+        *error = "--kana takes gojuon, jis or none, not '" + options.kana + "'";
+        return false;
+    }
+    UnitWidth units = UNITS_8;
+    if (!parse_unit_width(options.units, &units)) {
+        *error = "--units takes 8, 16le or 16be, not '" + options.units + "'";
+        return false;
+    }
+    return true;
+}
+
 bool wants_class_search(const ClassOptions& options) {
     return options.kana != "none" || !options.classes_path.empty() || options.units != "8";
 }

@@ -14,8 +14,10 @@ struct ClassOptions {
     std::string kana = "none"; // --kana
     std::string classes_path;  // --classes, empty for none
     std::string units = "8";   // --units
-    bool kana_given = false, units_given = false;
 };
+
+// --kana and --units hold words the search knows; false with a usage message otherwise.
+bool check_class_options(const ClassOptions& options, std::string* error);
 
 // True when any of the options leaves today's Latin 8-bit search.
 bool wants_class_search(const ClassOptions& options);
