@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "hexview/hex_lines.h"
 #include "search/line_writer.h"
 #include "search/romaji.h"
 #include "search/utf8_text.h"
@@ -157,21 +158,17 @@ void format_romaji_match_line(char* out, size_t out_size, const RomView& rom, ui
 void format_romaji_hex_line(char* out, size_t out_size, const RomView& rom, uint32_t line_index,
                             const ClassSearch& search, const int32_t* bases, int parity) {
     constexpr int BYTES_PER_LINE = 16;
-    LineWriter line(out, out_size);
-    uint64_t first = uint64_t(line_index) * BYTES_PER_LINE;
-    line.format("%06llX: ", static_cast<unsigned long long>(first));
-    for (int k = 0; k < BYTES_PER_LINE; k++) {
-        if (first + k < rom.buffer_length) {
-            line.hex_byte(rom.data[first + k]);
-            line.put(' ');
-        } else {
-            line.put_blanks(3);
-        }
-    }
+    constexpr size_t TEXT_COLUMN = 57; // after "%06X: ", 16 bytes and '['
+    // The offset and bytes exactly as the Latin hex line has them.
+    char plain[HEX_LINE_SIZE];
+    format_hex_line(plain, sizeof plain, rom, line_index, HexBases{NO_BASE, NO_BASE, NO_BASE});
+    plain[TEXT_COLUMN] = '\0';
     const int skip = search.units == UNITS_8 ? 0 : parity & 1;
-    std::string text = romaji_text(rom, first + skip, BYTES_PER_LINE, search, bases, 16);
+    std::string text = romaji_text(rom, uint64_t(line_index) * BYTES_PER_LINE + skip,
+                                   BYTES_PER_LINE, search, bases, 16);
     text.resize(16, ' ');
-    line.put('[');
+    LineWriter line(out, out_size);
+    line.put(plain);
     line.put(text.c_str());
     line.put("] ");
 }
