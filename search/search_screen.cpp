@@ -10,7 +10,7 @@ static void warn_weak_text() { show_warning("This string may produce", "too many
 static void warn_table_full() { show_warning("1024 matches found. All", "further matches are ignored!"); }
 
 // With the options at their defaults the search is the Latin one, record for record.
-static void search() {
+void search_loaded_rom() {
     if (rom.size == 0) {
         show_message("Error: No file", "is loaded", "", "OK");
         return;
@@ -33,8 +33,6 @@ static void search() {
     class_results_shown = true;
     class_search_into_table(current_rom(), search, query, &class_results, notices);
 }
-
-int search_proc(int msg, DIALOG* d, int c) { return button_action(msg, d, c, search); }
 
 const char* match_list_getter(int index, int* list_size) {
     if (class_results_shown && !class_results.matches.empty()) {
