@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/start_arguments.h"
 #include "rom/rom_screen.h"
+#include "search/search_options_screen.h"
 #include "ui/app_font_allegro.h"
 #include "ui/app_state.h"
 #include "ui/display.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
         open_rom_file(start.options.rom_file.c_str());
     else if (have_settings)
         reload_rom();
+    load_search_options();
 
     show_mouse(screen);
     do_dialog(main_dialog, MAIN_RESULT_LIST); // the first arrow key moves the selection

@@ -2,6 +2,7 @@
 
 #include "hexview/hex_screen.h"
 #include "rom/rom_screen.h"
+#include "search/search_options_screen.h"
 #include "search/search_screen.h"
 #include "tileview/tile_screen.h"
 #include "ui/app_state.h"
@@ -34,6 +35,7 @@ DIALOG main_dialog[] = {
     {hex_view_proc,       160, 420, 72,  16,  UI_WHITE,        UI_BLACK,        'h', D_EXIT, 0,                     0, (void*)"&Hex View", NULL, NULL},
     {gfx_view_proc,       240, 420, 72,  16,  UI_WHITE,        UI_BLACK,        'g', D_EXIT, 0,                     0, (void*)"&Gfx View", NULL, NULL},
     {d_button_proc,       8,   440, 48,  16,  UI_WHITE,        UI_BLACK,        0,   D_EXIT, 0,                     0, (void*)"Exit",      NULL, NULL},
+    {search_options_proc, 320, 420, 72,  16,  UI_WHITE,        UI_BLACK,        'o', D_EXIT, 0,                     0, (void*)"&Options",  NULL, NULL},
     IDLE_ROW,
     {NULL,                0,   0,   0,   0,   0,               0,               0,   0,      0,                     0, NULL,               NULL, NULL},
 };

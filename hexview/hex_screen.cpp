@@ -62,14 +62,23 @@ static bool hex_table_shown = false;
 // The options file's key for the last table loaded.
 static const char TABLE_OPTION[] = "hexview.table";
 
+// A result of a widened search decodes through all of its classes, in romaji.
+static bool hex_decodes_classes = false;
+static ClassMatchRecord hex_class_match;
+
 const char* hex_list_getter(int index, int* list_size) {
     static char hex_line[HEX_LINE_SIZE];
     if (list_size) *list_size = hex_line_count(rom.size);
     if (index < 0) return NULL;
-    if (hex_table_shown)
+    if (hex_table_shown) {
         format_hex_table_line(hex_line, sizeof hex_line, current_rom(), uint32_t(index), hex_table);
-    else
+    } else if (hex_decodes_classes && rom.size > 0) {
+        format_romaji_hex_line(hex_line, sizeof hex_line, current_rom(), uint32_t(index),
+                               class_results.search, hex_class_match.bases.data(),
+                               int(hex_class_match.offset & 1));
+    } else {
         format_hex_line(hex_line, sizeof hex_line, current_rom(), uint32_t(index), hex_bases);
+    }
     return hex_line;
 }
 
@@ -118,6 +127,14 @@ static int hex_table_proc(int msg, DIALOG* d, int c) {
 }
 
 void open_hex_view(int selected_result) {
+    hex_decodes_classes = class_results_shown && selected_result >= 0 &&
+                          size_t(selected_result) < class_results.matches.size();
+    if (hex_decodes_classes) {
+        hex_class_match = class_results.matches[selected_result];
+        hex_dialog[HEX_LIST].d1 = int(hex_class_match.offset / 16);
+        do_dialog(hex_dialog, HEX_LIST);
+        return;
+    }
     HexOpening opening = hex_opening(search_results, selected_result);
     hex_bases = opening.bases;
     hex_dialog[HEX_LIST].d1 = opening.selected_line;

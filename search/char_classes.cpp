@@ -18,23 +18,23 @@ struct CodeRange {
 static const CodeRange JIS_HIRAGANA = {0x3041, 0x3093}; // ぁ .. ん
 static const CodeRange JIS_KATAKANA = {0x30A1, 0x30F3}; // ァ .. ン
 
-static CharClass class_from_range(uint32_t first, uint32_t last, const char* tag) {
-    CharClass cls;
+static SearchClass class_from_range(uint32_t first, uint32_t last, const char* tag) {
+    SearchClass cls;
     for (uint32_t c = first; c <= last; c++)
         cls.chars.push_back(c);
     cls.tag = tag;
     return cls;
 }
 
-static CharClass class_from_text(const char* utf8, const char* tag) {
-    CharClass cls;
+static SearchClass class_from_text(const char* utf8, const char* tag) {
+    SearchClass cls;
     size_t bad_at = 0;
     decode_utf8(utf8, &cls.chars, &bad_at); // the tables above are well formed
     cls.tag = tag;
     return cls;
 }
 
-ClassSet build_class_set(KanaOrder kana, const std::vector<CharClass>& custom) {
+ClassSet build_class_set(KanaOrder kana, const std::vector<SearchClass>& custom) {
     ClassSet set;
     set.classes = custom;
     set.classes.push_back(class_from_range('a', 'z', "a"));
@@ -74,7 +74,7 @@ int find_class(const ClassSet& set, uint32_t c, int* index_in_class) {
     return -1;
 }
 
-std::string class_name(const CharClass& cls) {
+std::string class_name(const SearchClass& cls) {
     std::string name;
     if (!cls.chars.empty()) append_utf8(&name, cls.chars.front());
     return name;
@@ -115,9 +115,9 @@ static std::string shown_char(uint32_t c) {
     return text + code;
 }
 
-bool parse_class_file(const std::string& bytes, std::vector<CharClass>* classes,
+bool parse_class_file(const std::string& bytes, std::vector<SearchClass>* classes,
                       std::string* error) {
-    std::vector<CharClass> parsed;
+    std::vector<SearchClass> parsed;
     std::map<uint32_t, int> line_of; // each character's line, to refuse it a second time
     size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int line_number = 0;
@@ -129,7 +129,7 @@ bool parse_class_file(const std::string& bytes, std::vector<CharClass>* classes,
         line_number++;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        CharClass cls;
+        SearchClass cls;
         size_t bad_at = 0;
         if (!decode_utf8(line, &cls.chars, &bad_at)) {
             *error = line_problem(line_number, "not UTF-8 (byte " + std::to_string(bad_at + 1) +

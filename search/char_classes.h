@@ -9,7 +9,7 @@
 
 enum KanaOrder { KANA_NONE, KANA_GOJUON, KANA_JIS };
 
-struct CharClass {
+struct SearchClass {
     std::vector<uint32_t> chars; // code points in code order, each at most once
     std::string tag;             // short ASCII name for the window: "a", "h", "c1" ...
 };
@@ -18,10 +18,10 @@ struct CharClass {
 // custom classes first (a character of a custom class leaves the built-in one it also
 // belongs to), then 'a'..'z', 'A'..'Z', '1'..'9', then hiragana and katakana of the order.
 struct ClassSet {
-    std::vector<CharClass> classes;
+    std::vector<SearchClass> classes;
 };
 
-ClassSet build_class_set(KanaOrder kana, const std::vector<CharClass>& custom);
+ClassSet build_class_set(KanaOrder kana, const std::vector<SearchClass>& custom);
 
 // The Latin classes alone: what the default search knows.
 bool is_latin_only(const ClassSet& set);
@@ -30,7 +30,7 @@ bool is_latin_only(const ClassSet& set);
 int find_class(const ClassSet& set, uint32_t c, int* index_in_class);
 
 // The name of a class in the tool's output: its first character, as UTF-8.
-std::string class_name(const CharClass& cls);
+std::string class_name(const SearchClass& cls);
 
 // "gojuon" / "jis" / "none"; false for anything else.
 bool parse_kana_order(const std::string& word, KanaOrder* kana);
@@ -43,9 +43,10 @@ constexpr int MAX_CUSTOM_CLASSES = 64;
 // LF is dropped. Refused, with "line N: reason" (or the reason alone) in *error, for text
 // that is not UTF-8, a character on two lines or twice on one, a control character, more
 // than MAX_CUSTOM_CLASSES classes, or no class at all.
-bool parse_class_file(const std::string& bytes, std::vector<CharClass>* classes,
+bool parse_class_file(const std::string& bytes, std::vector<SearchClass>* classes,
                       std::string* error);
 
 // Reads the file through read_whole_file (regular files of at most 1 MiB) and parses it;
 // *error then starts with the path.
-bool load_class_file(const std::string& path, std::vector<CharClass>* classes, std::string* error);
+bool load_class_file(const std::string& path, std::vector<SearchClass>* classes,
+                     std::string* error);

@@ -2,7 +2,8 @@
 
 #include "fileio/file_io.h"
 
-bool load_class_file(const std::string& path, std::vector<CharClass>* classes, std::string* error) {
+bool load_class_file(const std::string& path, std::vector<SearchClass>* classes,
+                     std::string* error) {
     constexpr size_t MAX_CLASS_FILE_SIZE = 1 << 20;
     std::string bytes, problem;
     if (!read_whole_file(path, MAX_CLASS_FILE_SIZE, &bytes, &problem) ||

@@ -6,7 +6,9 @@
 
 #include "hexview/hex_lines.h"
 #include "rom/rom_loader.h"
+#include "search/class_match_table.h"
 #include "search/match_table.h"
+#include "search/search_options.h"
 #include "tileview/tile_decode.h"
 
 constexpr int SEARCH_TEXT_SIZE = 256;
@@ -16,6 +18,9 @@ extern RomImage rom;                        // rom.data, rom.size (0: no file lo
 extern char rom_path[ROM_PATH_SIZE];        // the file most recently chosen or restored
 extern char search_text[SEARCH_TEXT_SIZE];  // "Sword" at start
 extern MatchTable search_results;           // the result list's records
+extern SearchOptions search_options;        // width, kana, classes, numbers (options file)
+extern ClassMatchTable class_results;       // the last search when it was a widened one
+extern bool class_results_shown;            // the result list shows class_results
 extern HexBases hex_bases;                  // what the hex view decodes with
 extern uint32_t view_offset;                // first byte the tile view shows
 extern TileFormat tile_format;              // bpp, family, order, tile size

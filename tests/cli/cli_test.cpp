@@ -782,4 +782,132 @@ TEST(ToolErrors, ControlBytesInEchoedPathsAndTextsAreEscaped) {
     }
 }
 
+// ---- Japanese and wide text ----
+
+// "さくらがさいた。" in Shift-JIS, big-endian at 0x41 (odd) and little-endian at 0x90; the same
+// in a gojuon-order game table from 0x40 at 0x100; prices 10 20 35 100 stored with 5 added
+// at 0x180 (8-bit) and at 0x1A1 (16-bit little-endian).
+const std::vector<uint16_t> SAKURA_SJIS = {0x82B3, 0x82AD, 0x82E7, 0x82AA,
+                                           0x82B3, 0x82A2, 0x82BD, 0x8142};
+
+std::string kana_rom() {
+    static const std::string path = [] {
+        std::vector<uint8_t> bytes(0x200, 0);
+        for (size_t i = 0; i < SAKURA_SJIS.size(); i++) {
+            bytes[0x41 + 2 * i] = uint8_t(SAKURA_SJIS[i] >> 8);
+            bytes[0x42 + 2 * i] = uint8_t(SAKURA_SJIS[i]);
+            bytes[0x90 + 2 * i] = uint8_t(SAKURA_SJIS[i]);
+            bytes[0x91 + 2 * i] = uint8_t(SAKURA_SJIS[i] >> 8);
+        }
+        const uint8_t gojuon[] = {0x4A, 0x47, 0x66, 0xB0, 0x4A, 0x41, 0x4F, 0xFE};
+        std::memcpy(bytes.data() + 0x100, gojuon, sizeof gojuon);
+        const uint8_t prices[] = {15, 25, 40, 105};
+        for (size_t i = 0; i < 4; i++) {
+            bytes[0x180 + i] = prices[i];
+            bytes[0x1A1 + 2 * i] = prices[i];
+        }
+        write_file(fixtures().path("kana.bin"), bytes);
+        return fixtures().path("kana.bin");
+    }();
+    return path;
+}
+
+TEST(ToolKana, SearchFindsKanaInEachWidthAndNamesEachBase) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"search", kana_rom(), "さくらがさいた", "--kana", "jis", "--units", "16be"},
+         "000041: 82 B3 82 AD 82 E7 82 AA [........] ぁ=829F [さくらが]\n"},
+        {{"search", kana_rom(), "さくらがさいた", "--kana", "jis", "--units", "16le"},
+         "000090: B3 82 AD 82 E7 82 AA 82 [........] ぁ=829F [さくらが]\n"},
+        {{"search", kana_rom(), "さくらがさいた", "--kana", "gojuon"},
+         "000100: 4A 47 66 B0 4A 41 4F FE [JGf.JAO.] あ=40 [さくら.さいた.]\n"},
+        {{"search", kana_rom(), "さくらがさいた", "--kana", "gojuon", "--json"},
+         "{\"offset\":256,\"units\":\"8\",\"bases\":{\"a\":null,\"A\":null,\"1\":null,"
+         "\"あ\":64,\"ア\":null},\"bytes\":\"4A 47 66 B0 4A 41 4F FE\","
+         "\"relative_text\":\"さくら.さいた.\"}\n"},
+        {{"values", kana_rom(), "10", "20", "35", "100"},
+         "000180: 0F 19 28 69 00 00 00 00 [..(i....] 10=0F [10 20 35 100 -5 -5 -5 -5]\n"},
+        {{"values", kana_rom(), "10", "20", "0x23", "100", "--units", "16le"},
+         "0001A1: 0F 00 19 00 28 00 69 00 [....(.i.] 10=000F [10 20 35 100]\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = run_tool(c.args);
+        EXPECT_EQ(run.status, 0) << c.args[0] << " " << c.args.back() << ": " << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args.back();
+        EXPECT_EQ(run.err, "") << c.args.back();
+    }
+}
+
+TEST(ToolKana, CustomClassesAndAMissedAlignment) {
+    // The gojuon text read through a class file of its own: the kana of the match only.
+    const std::string classes = fixtures().path("sakura-classes.txt");
+    const std::string table = "# a partial table\nあいうえおかきくけこさしすせそたちつてと\n"
+                              "なにぬねのはひふへほまみむめもやゆよらりるれろ\n";
+    write_file(classes, std::vector<uint8_t>(table.begin(), table.end()));
+    ToolRun run = run_tool({"search", kana_rom(), "さいた", "--classes", classes});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "000104: 4A 41 4F FE 00 00 00 00 [JAO.....] あ=40 [さいた.....]\n");
+    EXPECT_EQ(run.err, WEAK);
+    // Big-endian text is not found as little-endian.
+    run = run_tool({"search", kana_rom(), "さくらがさいた", "--kana", "jis", "--units", "16le",
+                    "--all"});
+    EXPECT_EQ(lines_of(run.out).size(), 1u) << run.out;
+}
+
+TEST(ToolKana, TableAndHexReadTheMatchThroughEveryClass) {
+    ToolRun be = run_tool({"table", kana_rom(), "さくらがさいた", "--kana", "jis", "--units", "16be"});
+    ASSERT_EQ(be.status, 0) << be.err;
+    std::vector<std::string> lines = lines_of(be.out);
+    ASSERT_EQ(lines.size(), 83u) << "the hiragana block, the only class with a base";
+    EXPECT_EQ(lines[0], "829F=ぁ");
+    EXPECT_EQ(lines[20], "82B3=さ");
+    EXPECT_EQ(lines[82], "82F1=ん");
+    ToolRun le = run_tool({"table", kana_rom(), "さくらがさいた", "--kana", "jis", "--units", "16le"});
+    ASSERT_EQ(le.status, 0) << le.err;
+    EXPECT_EQ(lines_of(le.out)[20], "B382=さ") << "keys are the bytes as the ROM holds them";
+
+    ToolRun hex = run_tool({"hex", kana_rom(), "--match", "さくらがさいた", "--kana", "jis",
+                            "--units", "16be", "--lines", "2"});
+    ASSERT_EQ(hex.status, 0) << hex.err;
+    EXPECT_EQ(hex.out, "000040: 00 82 B3 82 AD 82 E7 82 AA 82 B3 82 A2 82 BD 81 [さくらがさいた.]\n"
+                       "000050: 42 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 [........]\n");
+}
+
+TEST(ToolKana, BadOptionsAndClassFilesAreNamed) {
+    const std::string bad_classes = fixtures().path("bad-classes.txt");
+    const std::string text = "abc\nxyza\n";
+    write_file(bad_classes, std::vector<uint8_t>(text.begin(), text.end()));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message; // part of standard error
+    } cases[] = {
+        {{"search", kana_rom(), "さくら", "--kana", "hiragana"},
+         2,
+         "--kana takes gojuon, jis or none, not 'hiragana'"},
+        {{"search", kana_rom(), "さくら", "--units", "16"}, 2, "--units takes 8, 16le or 16be"},
+        {{"search", kana_rom(), "さくら", "--classes", bad_classes},
+         1,
+         bad_classes + ": line 2: 'a' (U+0061) already stands in line 1"},
+        {{"search", kana_rom(), "さくら", "--classes", fixtures().path("none.txt")},
+         1,
+         fixtures().path("none.txt") + ": "},
+        {{"search", kana_rom(), "\xE3\x81", "--kana", "jis"}, 1, "the text is not UTF-8"},
+        {{"hex", kana_rom(), "--kana", "jis"}, 2, "--kana, --classes and --units take their"},
+        {{"values", kana_rom(), "10", "x2"}, 2, "'x2' is not a whole number"},
+        {{"values", kana_rom()}, 2, "missing NUMBERS"},
+        {{"table", kana_rom(), "さくら", "--kana", "jis", "--units", "16be", "--match", "2"},
+         1,
+         "no match 2 of \"さくら\": there is only 1"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = run_tool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.args.back();
+    }
+}
+
 } // namespace

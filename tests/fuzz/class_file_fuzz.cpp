@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::vector<CharClass> classes;
+    std::vector<SearchClass> classes;
     std::string error;
     if (!parse_class_file(bytes, &classes, &error)) {
         FUZZ_CHECK(!error.empty());
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::set<uint32_t> seen;
     // A byte-order mark of its own, so that a first class starting with U+FEFF keeps it.
     std::string written = "\xEF\xBB\xBF";
-    for (const CharClass& cls : classes) {
+    for (const SearchClass& cls : classes) {
         FUZZ_CHECK(!cls.chars.empty());
         for (uint32_t c : cls.chars) {
             FUZZ_CHECK(seen.insert(c).second);
@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (cls.chars[0] == '#') continue; // would read as a remark
         written += encode_utf8(cls.chars) + "\n";
     }
-    std::vector<CharClass> again;
+    std::vector<SearchClass> again;
     if (written.size() == 3) return 0;
     FUZZ_CHECK(parse_class_file(written, &again, &error));
     size_t k = 0;
-    for (const CharClass& cls : classes) {
+    for (const SearchClass& cls : classes) {
         if (cls.chars[0] == '#') continue;
         FUZZ_CHECK(again[k++].chars == cls.chars);
     }

@@ -40,7 +40,7 @@ TEST(CharClasses, KanaOrdersKeepHiraganaAndKatakanaApart) {
 }
 
 TEST(CharClasses, ClassFileReadsOneClassPerLine) {
-    std::vector<CharClass> classes;
+    std::vector<SearchClass> classes;
     std::string error;
     ASSERT_TRUE(
         parse_class_file("\xEF\xBB\xBF# a game's own order\r\nアイウ\r\n\nxyz\n", &classes, &error))
@@ -72,7 +72,7 @@ TEST(CharClasses, BadClassFilesAreRefusedWithLineAndReason) {
         {"# only remarks\n\n", "no class in the file (one class per line; '#' starts a remark)"},
     };
     for (const Case& c : cases) {
-        std::vector<CharClass> classes = {CharClass{{'q'}, "kept"}};
+        std::vector<SearchClass> classes = {SearchClass{{'q'}, "kept"}};
         std::string error;
         EXPECT_FALSE(parse_class_file(c.bytes, &classes, &error)) << c.bytes;
         EXPECT_EQ(error, c.error);
@@ -83,7 +83,7 @@ TEST(CharClasses, BadClassFilesAreRefusedWithLineAndReason) {
         append_utf8(&many, 0x4E00 + i);
         many += "\n";
     }
-    std::vector<CharClass> classes;
+    std::vector<SearchClass> classes;
     std::string error;
     EXPECT_FALSE(parse_class_file(many, &classes, &error));
     EXPECT_EQ(error, "line 65: more than 64 classes");

@@ -24,7 +24,7 @@ TEST(ClassFileLoad, ReadsAFileAndNamesThePathInEveryRefusal) {
     std::fclose(file);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
-    std::vector<CharClass> classes;
+    std::vector<SearchClass> classes;
     std::string error;
     ASSERT_TRUE(load_class_file(good, &classes, &error)) << error;
     EXPECT_EQ(classes.size(), 2u);

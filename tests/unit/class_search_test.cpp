@@ -193,7 +193,7 @@ TEST(ClassSearch, LatinLimitsWidenWithSixteenBitUnits) {
 }
 
 TEST(ClassSearch, CustomClassesTakeTheirCharactersFirst) {
-    CharClass vowels;
+    SearchClass vowels;
     vowels.chars = utf8("aeiou");
     vowels.tag = "c1";
     ClassSet set = build_class_set(KANA_NONE, {vowels});
@@ -289,7 +289,7 @@ PlainText plain_classes(const ClassSet& set, const std::vector<uint32_t>& text) 
         plain.class_at.push_back(found);
         plain.index_at.push_back(index);
     }
-    for (const CharClass& cls : set.classes) {
+    for (const SearchClass& cls : set.classes) {
         plain.lowest.push_back(0);
         plain.highest.push_back(int32_t(cls.chars.size()) - 1);
     }
@@ -310,7 +310,7 @@ PlainText plain_numbers(const std::vector<uint32_t>& numbers) {
 
 TEST(ClassSearch, AgreesWithAPlainScanOnRandomImagesAndTexts) {
     std::mt19937 rng(1111);
-    CharClass custom;
+    SearchClass custom;
     custom.chars = utf8("ネコデアル");
     custom.tag = "c1";
     size_t matches = 0;
@@ -318,8 +318,8 @@ TEST(ClassSearch, AgreesWithAPlainScanOnRandomImagesAndTexts) {
         const UnitWidth units = UnitWidth(rng() % 3);
         const KanaOrder kana = KanaOrder(rng() % 3);
         const bool numbers = rng() % 5 == 0;
-        ClassSet set = build_class_set(kana, rng() % 4 == 0 ? std::vector<CharClass>{custom}
-                                                            : std::vector<CharClass>{});
+        ClassSet set = build_class_set(kana, rng() % 4 == 0 ? std::vector<SearchClass>{custom}
+                                                            : std::vector<SearchClass>{});
         // Characters from the classes (and some free ones), or numbers.
         std::vector<uint32_t> text;
         const int length = int(rng() % 7);
@@ -329,7 +329,7 @@ TEST(ClassSearch, AgreesWithAPlainScanOnRandomImagesAndTexts) {
             } else if (rng() % 6 == 0) {
                 text.push_back(0x3002); // free in every set
             } else {
-                const CharClass& cls = set.classes[rng() % set.classes.size()];
+                const SearchClass& cls = set.classes[rng() % set.classes.size()];
                 text.push_back(cls.chars[rng() % cls.chars.size()]);
             }
         }

@@ -9,6 +9,7 @@ extern const ToolCommandRow TABLE_COMMAND;
 extern const ToolCommandRow DEINTERLEAVE_COMMAND;
 extern const ToolCommandRow DUMP_COMMAND;
 extern const ToolCommandRow INSERT_COMMAND;
+extern const ToolCommandRow VALUES_COMMAND;
 
 const ToolCommandRow* const TOOL_COMMANDS[] = {
     &SEARCH_COMMAND,       // COMMAND_SEARCH, commands/search_command.cpp
@@ -17,5 +18,6 @@ const ToolCommandRow* const TOOL_COMMANDS[] = {
     &TABLE_COMMAND,        // COMMAND_TABLE
     &DEINTERLEAVE_COMMAND, // COMMAND_DEINTERLEAVE
     &DUMP_COMMAND,         &INSERT_COMMAND,
+    &VALUES_COMMAND,       // commands/values_command.cpp
 };
 const int TOOL_COMMAND_COUNT = int(sizeof TOOL_COMMANDS / sizeof TOOL_COMMANDS[0]);

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/vandrel_tool/class_report.h"
 #include "tools/vandrel_tool/tool_options.h"
 
 // What a command's declare function gives back; both run after the line is parsed.
@@ -58,3 +59,5 @@ CLI::Option* add_value_option(CLI::App* command, const char* names, std::string*
 CLI::Option* add_flag_option(CLI::App* command, const char* names, bool* value);
 // --deinterleave, shared by every command that loads a ROM.
 void add_deinterleave_option(CLI::App* command, ToolOptions* options);
+// --kana, --classes and --units, shared by search, table and hex.
+void add_class_options(CLI::App* command, ClassOptions* options);

@@ -93,6 +93,12 @@ void add_deinterleave_option(CLI::App* command, ToolOptions* options) {
     add_flag_option(command, "--deinterleave", &options->deinterleave);
 }
 
+void add_class_options(CLI::App* command, ClassOptions* options) {
+    add_value_option(command, "--kana", &options->kana);
+    add_value_option(command, "--classes", &options->classes_path);
+    add_value_option(command, "--units", &options->units);
+}
+
 bool parse_tool_command_line(int argc, const char* const* argv, ToolOptions* options,
                              DeclaredCommand* declared, std::string* error) {
     *options = ToolOptions{};

@@ -5,6 +5,7 @@
 #include "hexview/hex_lines.h"
 #include "hexview/hex_table_line.h"
 #include "text/table_cells.h"
+#include "tools/vandrel_tool/class_command_support.h"
 #include "tools/vandrel_tool/command_support.h"
 #include "tools/vandrel_tool/text_command_support.h"
 #include "tools/vandrel_tool/tool_command.h"
@@ -14,6 +15,7 @@ namespace {
 const char HEX_HELP[] =
     "Usage: vandrel-tool hex ROM [--bases a=HH,A=HH,1=HH | --match TEXT[:N]]\n"
     "                           [--table FILE] [--from OFFSET] [--lines N] [--deinterleave]\n"
+    "                           [--kana gojuon|jis] [--classes FILE] [--units 8|16le|16be]\n"
     "\n"
     "Prints lines of Vandrel's hex view: 16 bytes a line and their relative text, the bytes\n"
     "decoded through the bases for 'a', 'A' and '1' (here --bases a=61,A=41, plain ASCII):\n"
@@ -36,7 +38,11 @@ const char HEX_HELP[] =
     "                   where to start\n"
     "  --lines N        print N lines (25 by default, as many as the hex view shows);\n"
     "                   more than the image has left print to its end\n"
-    "  --deinterleave   convert an interleaved Genesis image first\n";
+    "  --deinterleave   convert an interleaved Genesis image first\n"
+    "  --kana, --classes, --units\n"
+    "                   with --match: search as 'vandrel-tool search' does with them and\n"
+    "                   decode through every class of the match, kana as kana (UTF-8);\n"
+    "                   with 16-bit units the text reads in the match's alignment\n";
 
 // What hex's options said, before their values are checked.
 struct HexArguments {
@@ -47,6 +53,7 @@ struct HexArguments {
     CLI::Option* lines;
     CLI::Option* table;
     std::string bases_text, match_text, from_text, lines_text;
+    ClassOptions classes;
 };
 
 bool check_hex(const HexArguments& given, ToolOptions* options, std::string* error) {
@@ -77,16 +84,43 @@ bool check_hex(const HexArguments& given, ToolOptions* options, std::string* err
     if (given.lines->count() &&
         !count_argument("--lines", given.lines_text, &options->lines, error))
         return false;
+    if (!check_class_options(given.classes, error)) return false;
+    if (wants_class_search(given.classes) && !given.match->count()) {
+        *error = "--kana, --classes and --units take their bases from --match";
+        return false;
+    }
     return true;
 }
 
-int run_hex(const ToolOptions& options, FILE* out, FILE* err) {
+// Lines decoded through every class of match N of a widened search.
+int run_class_hex(const ToolOptions& options, const ClassOptions& classes, const RomView& view,
+                  FILE* out, FILE* err) {
+    ClassSearch search;
+    FoundClassMatch found;
+    if (!choose_class_match(options.rom_path, options.text, classes, options.match_number, view,
+                            &search, &found, err))
+        return TOOL_EXIT_INPUT;
+    const uint64_t from = options.has_from ? options.from : found.offset;
+    if (!check_offset(options.rom_path, "--from", from, view.size, err)) return TOOL_EXIT_INPUT;
+    const uint64_t first_line = from / 16;
+    const uint64_t lines_left = uint64_t(hex_line_count(view.size)) - first_line;
+    const uint64_t end_line = first_line + std::min(options.lines, lines_left);
+    for (uint64_t index = first_line; index < end_line; index++) {
+        const std::string line =
+            class_hex_line(view, uint32_t(index), search, found.bases.data(), found.offset & 1);
+        std::fprintf(out, "%s\n", line.c_str());
+    }
+    return TOOL_EXIT_OK;
+}
+
+int run_hex(const ToolOptions& options, const ClassOptions& classes, FILE* out, FILE* err) {
     TextTable table;
     if (!options.table_path.empty() && !load_table(options.table_path, &table, err))
         return TOOL_EXIT_INPUT;
     LoadedRom rom;
     if (!open_rom(options.rom_path, options.deinterleave, &rom, err)) return TOOL_EXIT_INPUT;
     const RomView view = rom.view();
+    if (wants_class_search(classes)) return run_class_hex(options, classes, view, out, err);
     MatchBases bases = options.bases;
     uint64_t from = options.from;
     if (options.use_match) {
@@ -127,11 +161,14 @@ DeclaredCommand declare_hex(CLI::App* command, ToolOptions* options) {
     given->lines = add_value_option(command, "--lines", &given->lines_text);
     given->table = add_value_option(command, "--table", &options->table_path);
     add_deinterleave_option(command, options);
+    add_class_options(command, &given->classes);
     DeclaredCommand declared;
     declared.check = [given, options](std::string* error) {
         return check_hex(*given, options, error);
     };
-    declared.run = [options](FILE* out, FILE* err) { return run_hex(*options, out, err); };
+    declared.run = [given, options](FILE* out, FILE* err) {
+        return run_hex(*options, given->classes, out, err);
+    };
     return declared;
 }
 

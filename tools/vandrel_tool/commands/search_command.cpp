@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "search/match_table.h"
+#include "tools/vandrel_tool/class_command_support.h"
 #include "tools/vandrel_tool/command_support.h"
 #include "tools/vandrel_tool/match_report.h"
 #include "tools/vandrel_tool/tool_command.h"
@@ -9,7 +10,8 @@
 namespace {
 
 const char SEARCH_HELP[] =
-    "Usage: vandrel-tool search ROM TEXT [--all] [--json] [--deinterleave]\n"
+    "Usage: vandrel-tool search ROM TEXT [--kana gojuon|jis] [--classes FILE]\n"
+    "                           [--units 8|16le|16be] [--all] [--json] [--deinterleave]\n"
     "\n"
     "Relative search: finds TEXT whatever encoding the game uses, as long as a..z, A..Z and\n"
     "1..9 are each in order. Prints one line per match, in order of offset, exactly as\n"
@@ -27,6 +29,20 @@ const char SEARCH_HELP[] =
     "                    \"bytes\":\"53 77 6F 72 64 21 00 31\",\"relative_text\":\"Sword...\"}\n"
     "                   bases are numbers, or null for none\n"
     "  --deinterleave   convert an interleaved Genesis image first\n"
+    "\n"
+    "Japanese and wide text (TEXT in UTF-8; any of these leaves the Latin search above):\n"
+    "  --kana ORDER     hiragana and katakana as two more classes: gojuon (the 46 plain kana\n"
+    "                   in table order, あいうえお..わをん) or jis (U+3041..U+3093 and\n"
+    "                   U+30A1..U+30F3, small and voiced kana interleaved: Shift-JIS, EUC-JP,\n"
+    "                   UTF-16)\n"
+    "  --classes FILE   more classes from a UTF-8 file, one class per line in code order\n"
+    "  --units WIDTH    8 (the default), 16le or 16be: 16-bit characters, every byte offset\n"
+    "                   tried\n"
+    "  The lines then name each class's base by its first character, with 4 hex digits for\n"
+    "  16-bit units, and decode the 8 bytes through every class:\n"
+    "    000010: 82 B3 82 AD 82 E7 81 42 [.......B] ぁ=829F [さくら.]\n"
+    "  With --json: {\"offset\":16,\"units\":\"16be\",\"bases\":{\"a\":null,...,\"ぁ\":33439,\n"
+    "  \"ァ\":null},\"bytes\":...,\"relative_text\":...}\n"
     "\n"
     "Matches are numbered from 1 in this order; hex --match and table --match count the same\n"
     "way.\n";
@@ -99,6 +115,22 @@ int run_search(const ToolOptions& options, FILE* out, FILE* err) {
     return TOOL_EXIT_OK;
 }
 
+// The widened search: kana, class files, 16-bit units.
+int run_class_search(const ToolOptions& options, const ClassOptions& classes, FILE* out,
+                     FILE* err) {
+    LoadedRom rom;
+    if (!open_rom(options.rom_path, options.deinterleave, &rom, err)) return TOOL_EXIT_INPUT;
+    ClassSearch search;
+    ClassQuery query;
+    std::string problem;
+    if (!prepare_text_search(classes, options.text, &search, &query, &problem)) {
+        report(err, options.rom_path, problem);
+        return TOOL_EXIT_INPUT;
+    }
+    return print_class_matches(options.rom_path, "\"" + options.text + "\"", rom.view(), search,
+                               query, options.all, options.json, out, err);
+}
+
 DeclaredCommand declare_search(CLI::App* command, ToolOptions* options) {
     const std::vector<CLI::Option*> positionals = {
         add_positional(command, "ROM", &options->rom_path),
@@ -107,12 +139,17 @@ DeclaredCommand declare_search(CLI::App* command, ToolOptions* options) {
     add_flag_option(command, "--all", &options->all);
     add_flag_option(command, "--json", &options->json);
     add_deinterleave_option(command, options);
+    auto classes = std::make_shared<ClassOptions>();
+    add_class_options(command, classes.get());
     DeclaredCommand declared;
-    declared.check = [positionals, options](std::string* error) {
+    declared.check = [positionals, options, classes](std::string* error) {
         return check_missing(missing_positionals(positionals), error) &&
-               check_search_text(options->text, error);
+               check_search_text(options->text, error) && check_class_options(*classes, error);
     };
-    declared.run = [options](FILE* out, FILE* err) { return run_search(*options, out, err); };
+    declared.run = [options, classes](FILE* out, FILE* err) {
+        return wants_class_search(*classes) ? run_class_search(*options, *classes, out, err)
+                                            : run_search(*options, out, err);
+    };
     return declared;
 }
 
