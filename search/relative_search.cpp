@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "search/scan_filter.h"
+#include "search/scan_threads.h"
 
 // The character that a base stands for, and the highest base whose whole range
 // ('a'..'z', 'A'..'Z', '1'..'9') still fits into byte values 0..255.
@@ -75,30 +76,38 @@ static bool match_at(const uint8_t* data, uint32_t s, const TextAnalysis& analys
     return true;
 }
 
-void relative_scan_with_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
-                               MatchSink sink, void* context) {
+uint64_t scan_start_count(const RomView& rom, const TextAnalysis& analysis) {
     // The empty text still needs a byte under its start.
     uint32_t covered = analysis.length > 0 ? uint32_t(analysis.length) : 1;
-    if (rom.size < covered) return;
-    const uint64_t end = uint64_t(rom.size - covered) + 1;
+    return rom.size < covered ? 0 : uint64_t(rom.size - covered) + 1;
+}
+
+bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                         uint64_t first, uint64_t end, MatchSink sink, void* context) {
     ScanFilter filter;
     build_scan_filter(analysis, &filter);
     // The filter only narrows the offsets down, a chunk at a time; the exact rule decides.
     Survivors survivors;
-    for (uint64_t begin = 0; begin < end; begin += FILTER_CHUNK) {
+    for (uint64_t begin = first; begin < end; begin += FILTER_CHUNK) {
         int count = static_cast<int>(std::min<uint64_t>(FILTER_CHUNK, end - begin));
         filter_offsets(engine, rom.data, static_cast<uint32_t>(begin), count, filter, &survivors);
         for (int i = 0; i < survivors.count; i++) {
             uint32_t s = survivors.offsets[i];
             MatchBases bases;
-            if (match_at(rom.data, s, analysis, &bases) && !sink(context, s, bases)) return;
+            if (match_at(rom.data, s, analysis, &bases) && !sink(context, s, bases)) return false;
         }
     }
+    return true;
+}
+
+void relative_scan_with_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                               MatchSink sink, void* context) {
+    relative_scan_range(engine, rom, analysis, 0, scan_start_count(rom, analysis), sink, context);
 }
 
 void relative_scan(const RomView& rom, const TextAnalysis& analysis, MatchSink sink,
                    void* context) {
-    relative_scan_with_engine(best_scan_engine(), rom, analysis, sink, context);
+    relative_scan_shared(default_scan_plan(rom.size), rom, analysis, sink, context);
 }
 
 namespace {

@@ -166,6 +166,40 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
     filter_portable(data, s, end, filter, survivors);
 }
 
+// The 64 offsets of a block in one register each: the comparisons give the block's mask
+// directly, with no movemask and no shifts.
+__attribute__((target("avx512f,avx512bw"))) static inline __m512i load_avx512(const uint8_t* at,
+                                                                              uint32_t s) {
+    return _mm512_loadu_si512(at + s);
+}
+
+__attribute__((target("avx512f,avx512bw"))) static inline uint64_t
+block_mask_avx512(const PairPointers& p, uint32_t s, __m512i difference0, __m512i difference1) {
+    __mmask64 pass0 = _mm512_cmpeq_epi8_mask(
+        _mm512_sub_epi8(load_avx512(p.member0, s), load_avx512(p.anchor0, s)), difference0);
+    return _mm512_mask_cmpeq_epi8_mask(
+        pass0, _mm512_sub_epi8(load_avx512(p.member1, s), load_avx512(p.anchor1, s)), difference1);
+}
+
+__attribute__((target("avx512f,avx512bw"))) static void filter_avx512(const uint8_t* data,
+                                                                      uint32_t begin, int count,
+                                                                      const ScanFilter& filter,
+                                                                      Survivors* survivors) {
+    const PairPointers p = pair_pointers(data, filter);
+    const __m512i difference0 = _mm512_set1_epi8(static_cast<char>(filter.pairs[0].difference));
+    const __m512i difference1 = _mm512_set1_epi8(static_cast<char>(filter.pairs[1].difference));
+    const uint32_t end = begin + count;
+    int listed = survivors->count;
+    uint32_t s = begin;
+    for (; end - s >= 64; s += 64) {
+        prefetch_ahead(p.anchor0 + s);
+        append_mask(survivors->offsets, &listed, block_mask_avx512(p, s, difference0, difference1),
+                    s);
+    }
+    survivors->count = listed;
+    filter_portable(data, s, end, filter, survivors);
+}
+
 #endif
 
 bool scan_engine_available(ScanEngine engine) {
@@ -177,6 +211,8 @@ bool scan_engine_available(ScanEngine engine) {
         return true; // part of every x86-64 processor
     case SCAN_ENGINE_AVX2:
         return __builtin_cpu_supports("avx2");
+    case SCAN_ENGINE_AVX512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #endif
     default:
         return false;
@@ -200,6 +236,7 @@ const char* scan_engine_name(ScanEngine engine) {
         "portable", // SCAN_ENGINE_PORTABLE
         "sse2",     // SCAN_ENGINE_SSE2
         "avx2",     // SCAN_ENGINE_AVX2
+        "avx512",   // SCAN_ENGINE_AVX512
     };
     return engine >= 0 && engine < SCAN_ENGINE_COUNT ? NAMES[engine] : "?";
 }
@@ -216,6 +253,9 @@ void filter_offsets(ScanEngine engine, const uint8_t* data, uint32_t begin, int 
         break;
     case SCAN_ENGINE_AVX2:
         filter_avx2(data, begin, count, filter, survivors);
+        break;
+    case SCAN_ENGINE_AVX512:
+        filter_avx512(data, begin, count, filter, survivors);
         break;
 #endif
     default:
