@@ -12,17 +12,18 @@
 namespace {
 
 constexpr int MOST_THREADS = 4;
+// Segments that may be scanned ahead of the one the sink waits for, per thread.
+constexpr uint64_t AHEAD_PER_THREAD = 4;
 
 struct HeldMatch {
     uint32_t offset;
     MatchBases bases;
 };
 
-// A helper's segment of matches, waiting for the calling thread. Each helper has two, so
-// that it scans its next segment while the last one is handed on.
+// A segment's matches, waiting for their turn at the sink.
 struct HeldSegment {
     std::vector<HeldMatch> matches;
-    bool full = false; // under SharedScan::mutex
+    bool done = false; // under SharedScan::mutex
 };
 
 struct SharedScan {
@@ -30,10 +31,11 @@ struct SharedScan {
     const RomView* rom;
     const TextAnalysis* analysis;
     uint64_t starts, segment_starts, segments;
-    int threads;
-    std::unique_ptr<HeldSegment[][2]> held; // [helper - 1][round % 2]
+    std::vector<HeldSegment> held; // segment k waits in held[k % held.size()]
     std::mutex mutex;
     std::condition_variable changed;
+    uint64_t next = 0;      // under mutex: the first segment no thread has taken
+    uint64_t handed_on = 0; // under mutex: segments the sink has had
     // The calling thread needs nothing more. Set under the mutex, so that no wait misses it;
     // read without it by the holding sink, where a late look only scans a little further.
     std::atomic<bool> stop{false};
@@ -50,51 +52,78 @@ bool hold_match(void* context, uint32_t offset, const MatchBases& bases) {
     return !holder->stop->load(std::memory_order_relaxed);
 }
 
-uint64_t segment_end(const SharedScan& scan, uint64_t segment) {
-    return std::min(scan.starts, (segment + 1) * scan.segment_starts);
+// Called with the mutex held: the next segment, when there is one and room to hold it.
+bool may_take(const SharedScan& scan) {
+    return scan.next < scan.segments && scan.next < scan.handed_on + scan.held.size();
 }
 
-void run_helper(SharedScan* scan, int helper) {
-    uint64_t round = 0;
-    for (uint64_t segment = helper; segment < scan->segments; segment += scan->threads, round++) {
-        HeldSegment& held = scan->held[helper - 1][round % 2];
-        {
-            std::unique_lock<std::mutex> lock(scan->mutex);
-            scan->changed.wait(lock, [&] { return !held.full || scan->stop; });
-            if (scan->stop) return;
-        }
-        held.matches.clear();
-        Holder holder = {&held, &scan->stop};
-        relative_scan_range(scan->engine, *scan->rom, *scan->analysis,
-                            segment * scan->segment_starts, segment_end(*scan, segment), hold_match,
-                            &holder);
-        {
-            std::lock_guard<std::mutex> lock(scan->mutex);
-            held.full = true;
-        }
-        scan->changed.notify_all();
-    }
-}
-
-// False when the sink said stop.
-bool hand_on(SharedScan* scan, uint64_t segment, MatchSink sink, void* context) {
-    const int helper = int(segment % scan->threads);
-    HeldSegment& held = scan->held[helper - 1][(segment / scan->threads) % 2];
-    {
-        std::unique_lock<std::mutex> lock(scan->mutex);
-        scan->changed.wait(lock, [&] { return held.full; });
-    }
-    bool go_on = true;
-    for (const HeldMatch& match : held.matches) {
-        go_on = sink(context, match.offset, match.bases);
-        if (!go_on) break;
-    }
+// Scans a segment taken, straight into the sink or into its place in `held`. False when the
+// sink said stop.
+bool scan_segment(SharedScan* scan, uint64_t segment, MatchSink sink, void* context) {
+    const uint64_t first = segment * scan->segment_starts;
+    const uint64_t end = std::min(scan->starts, first + scan->segment_starts);
+    if (sink != nullptr)
+        return relative_scan_range(scan->engine, *scan->rom, *scan->analysis, first, end, sink,
+                                   context);
+    HeldSegment& held = scan->held[segment % scan->held.size()];
+    held.matches.clear();
+    Holder holder = {&held, &scan->stop};
+    relative_scan_range(scan->engine, *scan->rom, *scan->analysis, first, end, hold_match,
+                        &holder);
     {
         std::lock_guard<std::mutex> lock(scan->mutex);
-        held.full = false;
+        held.done = true;
     }
     scan->changed.notify_all();
-    return go_on;
+    return true;
+}
+
+void run_helper(SharedScan* scan) {
+    while (true) {
+        uint64_t segment;
+        {
+            std::unique_lock<std::mutex> lock(scan->mutex);
+            scan->changed.wait(lock, [&] {
+                return scan->stop || may_take(*scan) || scan->next == scan->segments;
+            });
+            if (scan->stop || scan->next == scan->segments) return;
+            segment = scan->next++;
+        }
+        scan_segment(scan, segment, nullptr, nullptr);
+    }
+}
+
+// The calling thread: hands on the segments in order, and while the next one is not ready
+// scans one ahead itself rather than wait. False when the sink said stop.
+bool run_caller(SharedScan* scan, MatchSink sink, void* context) {
+    std::unique_lock<std::mutex> lock(scan->mutex);
+    while (scan->handed_on < scan->segments) {
+        const uint64_t segment = scan->handed_on;
+        HeldSegment& held = scan->held[segment % scan->held.size()];
+        if (held.done) {
+            lock.unlock();
+            for (const HeldMatch& match : held.matches) {
+                if (!sink(context, match.offset, match.bases)) return false;
+            }
+            lock.lock();
+            held.done = false;
+            scan->handed_on++;
+            scan->changed.notify_all();
+        } else if (may_take(*scan)) {
+            const uint64_t taken = scan->next++;
+            const bool direct = taken == segment; // its turn already: no need to hold it
+            lock.unlock();
+            if (!scan_segment(scan, taken, direct ? sink : nullptr, context)) return false;
+            lock.lock();
+            if (direct) {
+                scan->handed_on++;
+                scan->changed.notify_all();
+            }
+        } else {
+            scan->changed.wait(lock);
+        }
+    }
+    return true;
 }
 
 void stop_helpers(SharedScan* scan, std::vector<std::thread>* helpers) {
@@ -125,29 +154,19 @@ void relative_scan_shared(const ScanPlan& plan, const RomView& rom, const TextAn
     scan.starts = scan_start_count(rom, analysis);
     scan.segment_starts = std::max<uint64_t>(plan.segment_starts, 1);
     scan.segments = (scan.starts + scan.segment_starts - 1) / scan.segment_starts;
-    scan.threads = int(std::min<uint64_t>(std::max(plan.threads, 1), scan.segments));
-    if (scan.threads <= 1) {
+    const int threads = int(std::min<uint64_t>(std::max(plan.threads, 1), scan.segments));
+    if (threads <= 1) {
         relative_scan_range(plan.engine, rom, analysis, 0, scan.starts, sink, context);
         return;
     }
-    scan.held.reset(new HeldSegment[scan.threads - 1][2]);
+    scan.held.resize(AHEAD_PER_THREAD * threads);
     std::vector<std::thread> helpers;
     try {
-        for (int helper = 1; helper < scan.threads; helper++)
-            helpers.emplace_back(run_helper, &scan, helper);
+        for (int helper = 1; helper < threads; helper++)
+            helpers.emplace_back(run_helper, &scan);
     } catch (const std::system_error&) {
-        // Nothing has reached the sink yet, so the calling thread can start over alone.
-        stop_helpers(&scan, &helpers);
-        relative_scan_range(plan.engine, rom, analysis, 0, scan.starts, sink, context);
-        return;
+        // The helpers that did start take their share; the calling thread does the rest.
     }
-    for (uint64_t segment = 0; segment < scan.segments; segment++) {
-        bool go_on =
-            segment % scan.threads == 0
-                ? relative_scan_range(plan.engine, rom, analysis, segment * scan.segment_starts,
-                                      segment_end(scan, segment), sink, context)
-                : hand_on(&scan, segment, sink, context);
-        if (!go_on) break;
-    }
+    run_caller(&scan, sink, context);
     stop_helpers(&scan, &helpers);
 }

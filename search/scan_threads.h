@@ -1,9 +1,10 @@
 #pragma once
-// The scan on several cores. The start offsets are cut into segments dealt out in turn:
-// the calling thread scans its own straight into the sink, helper threads scan theirs into
-// held lists that the calling thread hands on in order. The sink therefore sees exactly
-// the matches of one plain scan, in the same order, on the calling thread, and once it says
-// stop it is not called again.
+// The scan on several cores. The start offsets are cut into segments that the threads take
+// one after another as each becomes free, holding each segment's matches until its turn;
+// the calling thread hands them to the sink in order, and scans a segment ahead itself
+// whenever the next one is not ready (on a busy machine a helper may wait long for a core).
+// The sink therefore sees exactly the matches of one plain scan, in the same order, on the
+// calling thread, and once it says stop it is not called again.
 #include <cstdint>
 
 #include "search/scan_filter.h"
