@@ -57,6 +57,7 @@ inline std::string load_average() {
     return text;
 }
 
-// The two parts of vandrel_bench; each returns the process exit status.
+// The parts of vandrel_bench; each returns the process exit status.
 int run_search_bench(size_t mib, int repetitions);
 int run_load_bench(size_t mib, int repetitions);
+int run_grep_bench(size_t mib, int repetitions);
