@@ -7,16 +7,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/app_font_allegro.h"
-#include "app/app_state.h"
 #include "app/data_path.h"
-#include "app/display.h"
-#include "app/gui.h"
 #include "app/main_screen.h"
-#include "app/palette.h"
 #include "app/settings.h"
-#include "app/title_line.h"
 #include "rom/rom_screen.h"
+#include "ui/app_font_allegro.h"
+#include "ui/app_state.h"
+#include "ui/display.h"
+#include "ui/gui.h"
+#include "ui/palette.h"
+#include "ui/title_line.h"
 
 static void on_close_button() { close_requested = true; }
 
