@@ -658,7 +658,7 @@ TEST(ToolGrep, EachFileAndMemberGivesSearchsOwnLinesAfterItsName) {
             expected.push_back(line);
         for (const std::string& line : named(dir + "/set.zip:x.bin", search(member_file)))
             expected.push_back(line);
-        for (const std::string& name : {"/sub/deeper/b.bin", "/sub/none.bin"}) {
+        for (const char* name : {"/sub/deeper/b.bin", "/sub/none.bin"}) {
             for (const std::string& line : named(dir + name, search(dir + name)))
                 expected.push_back(line);
         }
