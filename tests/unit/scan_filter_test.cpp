@@ -86,8 +86,8 @@ TEST(FilterOffsets, EveryEngineListsExactlyThePassingOffsetsUpToTheBufferEnd) {
         std::vector<int> counts;
         for (int count = 1; count <= 150; count++)
             counts.push_back(count);
-        for (int count : {255, 256, 257, 319, 320, 511, 512, 513, 1000, FILTER_CHUNK - 1,
-                          FILTER_CHUNK})
+        for (int count :
+             {255, 256, 257, 319, 320, 511, 512, 513, 1000, FILTER_CHUNK - 1, FILTER_CHUNK})
             counts.push_back(count);
         for (int count : counts) {
             const uint32_t begin = rng() % 40;

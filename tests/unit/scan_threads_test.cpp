@@ -10,22 +10,9 @@
 #include <vector>
 
 #include "search/match_table.h"
+#include "tests/unit/found_match.h"
 
 namespace {
-
-struct Found {
-    uint32_t offset;
-    int lower_base, upper_base, digit_base;
-    bool operator==(const Found& o) const {
-        return offset == o.offset && lower_base == o.lower_base && upper_base == o.upper_base &&
-               digit_base == o.digit_base;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Found& f) {
-    return out << "{offset " << f.offset << ", bases " << f.lower_base << "/" << f.upper_base << "/"
-               << f.digit_base << "}";
-}
 
 // Collects until `stop_after` matches (0: never stops) and counts calls made after it said
 // stop, which must be none.
