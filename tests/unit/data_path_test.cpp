@@ -14,8 +14,7 @@ TEST(DataPath, ReplacesTheFileNamePartOfTheProgramPath) {
         {"/odd\\dir/x", "/odd\\dir/Mornu.dat"},
         {"/", "/Mornu.dat"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(data_file_path(c.program), c.data) << c.program;
+    for (const Case& c : cases) EXPECT_EQ(data_file_path(c.program), c.data) << c.program;
 }
 
 TEST(DataPath, PathsOfAnyLengthFit) {

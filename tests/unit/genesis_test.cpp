@@ -10,8 +10,7 @@ namespace {
 // A plain cartridge image whose every byte tells where it came from.
 std::vector<uint8_t> cartridge(size_t length) {
     std::vector<uint8_t> plain(length);
-    for (size_t i = 0; i < length; i++)
-        plain[i] = uint8_t(i * 13 + (i >> 8) * 5);
+    for (size_t i = 0; i < length; i++) plain[i] = uint8_t(i * 13 + (i >> 8) * 5);
     if (length > 0x103) memcpy(plain.data() + 0x100, "SEGA", 4);
     return plain;
 }
@@ -20,10 +19,8 @@ std::vector<uint8_t> cartridge(size_t length) {
 std::vector<uint8_t> interleave(const std::vector<uint8_t>& plain) {
     std::vector<uint8_t> stored(GENESIS_HEADER, 0x77);
     for (size_t block = 0; block < plain.size(); block += GENESIS_BLOCK) {
-        for (size_t k = 0; k < GENESIS_BLOCK / 2; k++)
-            stored.push_back(plain[block + 2 * k + 1]);
-        for (size_t k = 0; k < GENESIS_BLOCK / 2; k++)
-            stored.push_back(plain[block + 2 * k]);
+        for (size_t k = 0; k < GENESIS_BLOCK / 2; k++) stored.push_back(plain[block + 2 * k + 1]);
+        for (size_t k = 0; k < GENESIS_BLOCK / 2; k++) stored.push_back(plain[block + 2 * k]);
     }
     return stored;
 }

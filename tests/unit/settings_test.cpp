@@ -107,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ShortSettings, ::testing::Values(0, 1, 255, 25
 
 TEST(SettingsBytes, HighBytesAndEarlyNulsAreKeptAsTheyAre) {
     uint8_t file[512];
-    for (int i = 0; i < 512; i++)
-        file[i] = uint8_t(0x80 + i % 0x80);
+    for (int i = 0; i < 512; i++) file[i] = uint8_t(0x80 + i % 0x80);
     file[10] = 0;
     file[300] = 0;
     char rom_path[SETTINGS_FIELD_SIZE], search_text[SETTINGS_FIELD_SIZE];
