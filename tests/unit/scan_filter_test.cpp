@@ -130,7 +130,8 @@ TEST(ScanEngines, VectorEnginesRunOnX86) {
     EXPECT_TRUE(scan_engine_available(SCAN_ENGINE_SSE2));
     EXPECT_GE(best_scan_engine(), SCAN_ENGINE_SSE2);
     EXPECT_EQ(__builtin_cpu_supports("avx2") != 0, scan_engine_available(SCAN_ENGINE_AVX2));
-    EXPECT_EQ(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"),
+    EXPECT_EQ(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512vl"),
               scan_engine_available(SCAN_ENGINE_AVX512));
 #else
     EXPECT_EQ(SCAN_ENGINE_PORTABLE, best_scan_engine());
