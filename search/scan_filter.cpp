@@ -163,6 +163,7 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
     for (; end - s >= GROUP; s += GROUP) {
         uint64_t masks[GROUP / 64];
         uint64_t any = 0;
+#pragma GCC unroll 4
         for (uint32_t b = 0; b < GROUP / 64; b++) {
             prefetch_ahead(p.anchor0 + s + 64 * b);
             masks[b] = block_mask_avx2(p, s + 64 * b, difference0, difference1) |
@@ -170,6 +171,7 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
             any |= masks[b];
         }
         if (any == 0) continue;
+#pragma GCC unroll 4
         for (uint32_t b = 0; b < GROUP / 64; b++)
             append_mask(survivors->offsets, &listed, masks[b], s + 64 * b);
     }
@@ -208,12 +210,14 @@ filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& 
     for (; end - s >= GROUP; s += GROUP) {
         uint64_t masks[GROUP / 64];
         uint64_t any = 0;
+#pragma GCC unroll 4
         for (uint32_t b = 0; b < GROUP / 64; b++) {
             prefetch_ahead(p.anchor0 + s + 64 * b);
             masks[b] = block_mask_avx512(p, s + 64 * b, difference0, difference1);
             any |= masks[b];
         }
         if (any == 0) continue;
+#pragma GCC unroll 4
         for (uint32_t b = 0; b < GROUP / 64; b++)
             append_mask(survivors->offsets, &listed, masks[b], s + 64 * b);
     }
