@@ -51,28 +51,69 @@ bool is_weak_text(const TextAnalysis& analysis) {
            3;
 }
 
-// The exact rule for one start offset s; every position the text covers lies in the buffer.
-// Within a class, byte minus character must be one and the same integer for all members.
-// Bytes count as 0..255 and the difference is signed, without wrap-around.
-static bool match_at(const uint8_t* data, uint32_t s, const TextAnalysis& analysis,
-                     MatchBases* bases) {
-    int base[CLASS_COUNT];
+// The exact rule, laid out once per scan so that each start offset the filter lets through
+// costs only the comparisons it needs: for each class with members, its anchor and the other
+// members with what they must differ from the anchor by.
+struct ExactClass {
+    int MatchBases::*base; // where the class's base goes
+    int anchor;            // text position of the class's first member
+    int base_offset;       // the base is (byte at anchor + base_offset) & 0xFF
+    int max_base;          // CLASS_RANGES' limit
+    int other_count;       // members after the anchor
+    uint8_t other[255];    // their positions
+    int differences[255];  // character at the member minus character at the anchor
+};
+
+struct ExactRule {
+    ExactClass classes[CLASS_COUNT]; // the classes with an anchor, in class order
+    int class_count;
+};
+
+static int MatchBases::*const BASE_FIELDS[CLASS_COUNT] = {
+    &MatchBases::lower_base, // CLASS_LOWER
+    &MatchBases::upper_base, // CLASS_UPPER
+    &MatchBases::digit_base, // CLASS_DIGIT
+};
+
+static void build_exact_rule(const TextAnalysis& analysis, ExactRule* rule) {
+    rule->class_count = 0;
     for (int k = 0; k < CLASS_COUNT; k++) {
         int a = analysis.anchor[k];
-        if (a == NO_ANCHOR) {
-            base[k] = NO_BASE;
-            continue;
-        }
-        int anchor_shift = int(data[s + a]) - int(analysis.text[a]);
+        if (a == NO_ANCHOR) continue;
+        ExactClass& c = rule->classes[rule->class_count++];
+        c.base = BASE_FIELDS[k];
+        c.anchor = a;
+        c.base_offset = CLASS_RANGES[k].first - int(analysis.text[a]);
+        c.max_base = CLASS_RANGES[k].max_base;
+        c.other_count = 0;
         for (int j = a + 1; j < analysis.length; j++) {
-            if (analysis.member[k][j] && int(data[s + j]) - int(analysis.text[j]) != anchor_shift)
-                return false;
+            if (!analysis.member[k][j]) continue;
+            c.other[c.other_count] = uint8_t(j);
+            c.differences[c.other_count++] = int(analysis.text[j]) - int(analysis.text[a]);
         }
-        // Only the low 8 bits are kept, so a base below 0 lands above max_base.
-        base[k] = (anchor_shift + CLASS_RANGES[k].first) & 0xFF;
-        if (base[k] > CLASS_RANGES[k].max_base) return false;
     }
-    *bases = {base[CLASS_LOWER], base[CLASS_UPPER], base[CLASS_DIGIT]};
+}
+
+// The exact rule for one start offset s; every position the text covers lies in the buffer.
+// Within a class, byte minus character must be one and the same integer for all members:
+// each member's byte differs from the anchor's as their characters do. Bytes count as 0..255
+// and the difference is signed, without wrap-around.
+static bool match_at(const uint8_t* data, uint32_t s, const ExactRule& rule, MatchBases* bases) {
+    // Each base is stored on its own: gathered in an array and copied whole, the bases were
+    // read back wider than written, which stalls the processor on every match.
+    *bases = {NO_BASE, NO_BASE, NO_BASE};
+    const uint8_t* p = data + s;
+    for (int i = 0; i < rule.class_count; i++) {
+        const ExactClass& c = rule.classes[i];
+        const int anchor_byte = p[c.anchor];
+        // Only the low 8 bits are kept, so a base below 0 lands above max_base.
+        const int class_base = (anchor_byte + c.base_offset) & 0xFF;
+        if (class_base > c.max_base) return false;
+        for (int m = 0; m < c.other_count; m++) {
+            if (int(p[c.other[m]]) - anchor_byte != c.differences[m]) return false;
+        }
+        bases->*c.base = class_base;
+    }
     return true;
 }
 
@@ -86,6 +127,8 @@ bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalys
                          uint64_t first, uint64_t end, MatchSink sink, void* context) {
     ScanFilter filter;
     build_scan_filter(analysis, &filter);
+    ExactRule rule;
+    build_exact_rule(analysis, &rule);
     // The filter only narrows the offsets down, a chunk at a time; the exact rule decides.
     Survivors survivors;
     for (uint64_t begin = first; begin < end; begin += FILTER_CHUNK) {
@@ -94,7 +137,7 @@ bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalys
         for (int i = 0; i < survivors.count; i++) {
             uint32_t s = survivors.offsets[i];
             MatchBases bases;
-            if (match_at(rom.data, s, analysis, &bases) && !sink(context, s, bases)) return false;
+            if (match_at(rom.data, s, rule, &bases) && !sink(context, s, bases)) return false;
         }
     }
     return true;

@@ -70,8 +70,12 @@ static inline void prefetch_ahead(const uint8_t* at) {
 }
 
 // The AVX2 and AVX-512 loops test this many offsets before they look at the masks: in most
-// groups no offset survives, and one test skips the listing of all four blocks.
+// groups no offset survives, and one test skips the listing of all four blocks. Where
+// survivors are common (a text of one pair, or an image that matches it everywhere) that
+// test goes either way and costs more than it saves, so after BUSY_GROUPS groups with
+// survivors the rest of the chunk is listed block by block without it.
 constexpr uint32_t GROUP = 256;
+constexpr int BUSY_GROUPS = 4;
 
 // Defined for 0 as well (gives 63), so it can be used without testing the mask first.
 static inline int lowest_set_bit(uint64_t mask) {
@@ -159,6 +163,7 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
     const uint32_t end = begin + count;
     // A local count stays in a register; through the list it would be stored every block.
     int listed = survivors->count;
+    int busy_groups = 0;
     uint32_t s = begin;
     for (; end - s >= GROUP; s += GROUP) {
         uint64_t masks[GROUP / 64];
@@ -174,6 +179,10 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
 #pragma GCC unroll 4
         for (uint32_t b = 0; b < GROUP / 64; b++)
             append_mask(survivors->offsets, &listed, masks[b], s + 64 * b);
+        if (++busy_groups == BUSY_GROUPS) {
+            s += GROUP;
+            break;
+        }
     }
     for (; end - s >= 64; s += 64) {
         uint64_t mask = block_mask_avx2(p, s, difference0, difference1) |
@@ -206,6 +215,7 @@ filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& 
     const __m512i difference1 = _mm512_set1_epi8(static_cast<char>(filter.pairs[1].difference));
     const uint32_t end = begin + count;
     int listed = survivors->count;
+    int busy_groups = 0;
     uint32_t s = begin;
     for (; end - s >= GROUP; s += GROUP) {
         uint64_t masks[GROUP / 64];
@@ -220,6 +230,10 @@ filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& 
 #pragma GCC unroll 4
         for (uint32_t b = 0; b < GROUP / 64; b++)
             append_mask(survivors->offsets, &listed, masks[b], s + 64 * b);
+        if (++busy_groups == BUSY_GROUPS) {
+            s += GROUP;
+            break;
+        }
     }
     for (; end - s >= 64; s += 64)
         append_mask(survivors->offsets, &listed, block_mask_avx512(p, s, difference0, difference1),
