@@ -193,9 +193,9 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
     filter_portable(data, s, end, filter, survivors);
 }
 
-// AVX-512's comparisons write mask registers, so a block's mask needs no movemask and no
-// shifts. Vectors of 32 bytes (AVX-512 VL): processors that split 64-byte operations in two
-// (AMD's) run them no faster, and unaligned 64-byte loads cost them more.
+// The 64 offsets of a block in one register each, and the comparisons write mask registers:
+// the block's mask needs no movemask and no shifts. (Processors that split 64-byte operations
+// in two, AMD's, run this about as fast as the AVX2 loop; memory is the limit either way.)
 __attribute__((target("avx512f,avx512bw,avx512vl"))) static inline uint64_t
 block_mask_avx512(const PairPointers& p, uint32_t s, __m512i difference0, __m512i difference1) {
     __mmask64 pass0 = _mm512_cmpeq_epi8_mask(
