@@ -60,4 +60,5 @@ inline std::string load_average() {
 // The parts of vandrel_bench; each returns the process exit status.
 int run_search_bench(size_t mib, int repetitions);
 int run_load_bench(size_t mib, int repetitions);
+int run_kana_bench(size_t mib, int repetitions);
 int run_grep_bench(size_t mib, int repetitions);
