@@ -81,14 +81,14 @@ void ItemSearcher::search(const CollectionItem& item, const GrepSettings& settin
         }
     }
     const std::string prefix =
-        !settings.output.json
+        !settings.json
             ? name + ":"
             : "\"file\":" + json_string(item.path) +
                   (item.in_archive ? ",\"member\":" + json_string(item.member) : "") + ",";
-    LineCollector collector = {result, &prefix, settings.output.json};
+    LineCollector collector = {result, &prefix, settings.json};
     bool table_full = false;
-    search_image_lines(view, settings.text, settings.output, table_.get(), collect_line, &collector,
-                       &table_full);
+    settings.search(settings.search_options, view, table_.get(), collect_line, &collector,
+                    &table_full);
     if (table_full)
         add_note(result, name,
                  "more than 1024 matches; the first 1024 are listed (--all lists every one)");

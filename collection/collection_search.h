@@ -11,10 +11,17 @@
 #include "search/match_table.h"
 #include "tools/vandrel_tool/match_report.h"
 
+// Searches one image as `vandrel-tool search` does with its options, handing each line it
+// prints to the sink; sets *table_full when it listed only the first MAX_MATCHES. Called on
+// several threads at once, each with a table of its own.
+typedef uint64_t (*ImageSearch)(const void* options, const RomView& rom, MatchTable* table,
+                                LineSink sink, void* sink_context, bool* table_full);
+
 struct GrepSettings {
-    std::string text;
-    SearchOutput output;
-    bool deinterleave; // convert interleaved Genesis images first
+    ImageSearch search;
+    const void* search_options; // what `search` was given, for ImageSearch
+    bool json;                  // the lines are JSON objects: the item is named inside them
+    bool deinterleave;          // convert interleaved Genesis images first
 };
 
 struct ItemResult {

@@ -27,6 +27,13 @@ void keep(void* context, size_t index, const ItemResult& result) {
     delivered->results.push_back(result);
 }
 
+// search's own lines for "Sword" as plain lines or JSON, as the tool's search gives them.
+uint64_t search_sword(const void* options, const RomView& rom, MatchTable* table, LineSink sink,
+                      void* context, bool* table_full) {
+    return search_image_lines(rom, "Sword", *static_cast<const SearchOutput*>(options), table, sink,
+                              context, table_full);
+}
+
 void append_line(void* context, const std::string& line) {
     *static_cast<std::string*>(context) += line + "\n";
 }
@@ -58,7 +65,8 @@ class CollectionSearch : public testing::Test {
 };
 
 TEST_F(CollectionSearch, EveryThreadCountGivesEachFilesSearchLinesInOrder) {
-    GrepSettings settings = {"Sword", {false, false}, false};
+    const SearchOutput plain = {false, false};
+    GrepSettings settings = {search_sword, &plain, false, false};
     std::vector<std::string> expected;
     for (const CollectionItem& item : items) {
         std::string lines;
@@ -68,8 +76,7 @@ TEST_F(CollectionSearch, EveryThreadCountGivesEachFilesSearchLinesInOrder) {
             std::unique_ptr<MatchTable> table(new MatchTable);
             bool full = false;
             std::string own;
-            search_image_lines(view, "Sword", settings.output, table.get(), append_line, &own,
-                               &full);
+            search_image_lines(view, "Sword", plain, table.get(), append_line, &own, &full);
             for (size_t start = 0; start < own.size();) {
                 size_t end = own.find('\n', start) + 1;
                 lines += item.path + ":" + own.substr(start, end - start);
@@ -98,7 +105,8 @@ TEST_F(CollectionSearch, EveryThreadCountGivesEachFilesSearchLinesInOrder) {
 TEST_F(CollectionSearch, JsonLinesNameTheFileAndTheMember) {
     ItemSearcher searcher;
     ItemResult result;
-    GrepSettings settings = {"Sword", {false, true}, false};
+    const SearchOutput json = {false, true};
+    GrepSettings settings = {search_sword, &json, true, false};
     searcher.search(items[3], settings, &result);
     ASSERT_EQ(3u, result.matches);
     EXPECT_EQ(0u, result.lines.find("{\"file\":\"" + items[3].path + "\",\"offset\":100,"))

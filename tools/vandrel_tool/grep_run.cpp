@@ -54,10 +54,10 @@ void take_result(void* context, size_t index, const ItemResult& result) {
 
 } // namespace
 
-int run_grep(const GrepSettings& settings, const std::vector<std::string>& paths, FILE* out,
-             FILE* err) {
+int run_grep(const std::string& text, const GrepSettings& settings,
+             const std::vector<std::string>& paths, FILE* out, FILE* err) {
     TextAnalysis analysis;
-    analyse_text(settings.text.c_str(), &analysis);
+    analyse_text(text.c_str(), &analysis);
     if (is_weak_text(analysis)) std::fputs(WEAK_TEXT_WARNING, err);
     std::vector<CollectionItem> items;
     std::vector<CollectionProblem> problems;

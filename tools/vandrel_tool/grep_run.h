@@ -15,6 +15,6 @@ enum GrepExit {
 
 // Searches everything `paths` names with every core. Lines go to out as they come, in the
 // order of the paths; problems and notes to err, and a progress line too when err is a
-// terminal. Returns a GrepExit.
-int run_grep(const GrepSettings& settings, const std::vector<std::string>& paths, FILE* out,
-             FILE* err);
+// terminal. TEXT is only looked at for the warning about short texts. Returns a GrepExit.
+int run_grep(const std::string& text, const GrepSettings& settings,
+             const std::vector<std::string>& paths, FILE* out, FILE* err);
