@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "fileio/terminal_text.h"
 #include "rom/genesis.h"
 #include "rom/rom_loader.h"
 #include "tools/vandrel_tool/rom_input.h"
@@ -52,7 +53,8 @@ ItemSearcher::ItemSearcher() : table_(new MatchTable) {}
 void ItemSearcher::search(const CollectionItem& item, const GrepSettings& settings,
                           ItemResult* result) {
     *result = ItemResult{"", "", 0, false};
-    const std::string name = item_name(item);
+    // Archives name their members as they like: a name must not steer the terminal.
+    const std::string name = escape_for_terminal(item_name(item));
     RomView view = {buffer_.data(), 0, 0};
     std::string problem;
     bool read = false;

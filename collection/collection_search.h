@@ -25,7 +25,8 @@ struct GrepSettings {
 };
 
 struct ItemResult {
-    std::string lines; // for standard output: each of search's lines after "NAME:"
+    std::string lines; // for standard output: each of search's lines after "NAME:"; the name
+                       // with its control bytes written out, as in every message
     std::string notes; // for standard error: "vandrel-tool: NAME: ..." lines
     uint64_t matches;
     bool failed; // the item could not be read; notes says why

@@ -5,6 +5,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "fileio/terminal_text.h"
+
 namespace {
 
 const char WEAK_TEXT_WARNING[] = "Warning: This string may produce too many matches!\n";
@@ -63,7 +65,8 @@ int run_grep(const std::string& text, const GrepSettings& settings,
     std::vector<CollectionProblem> problems;
     list_collection(paths, &items, &problems);
     for (const CollectionProblem& problem : problems)
-        std::fprintf(err, "vandrel-tool: %s: %s\n", problem.path.c_str(), problem.problem.c_str());
+        std::fprintf(err, "vandrel-tool: %s: %s\n", escape_for_terminal(problem.path).c_str(),
+                     problem.problem.c_str());
     GrepRun run = {out,
                    err,
                    items.size(),
