@@ -1,0 +1,73 @@
+// vandrel-tool search ROM TEXT: the result list of the relative search.
+#include <memory>
+
+#include "search/match_table.h"
+#include "tools/vandrel_tool/command_support.h"
+#include "tools/vandrel_tool/match_report.h"
+#include "tools/vandrel_tool/tool_command.h"
+
+namespace {
+
+const char SEARCH_HELP[] =
+    "Usage: vandrel-tool search ROM TEXT [--all] [--json] [--deinterleave]\n"
+    "\n"
+    "Relative search: finds TEXT whatever encoding the game uses, as long as a..z, A..Z and\n"
+    "1..9 are each in order. Prints one line per match, in order of offset, exactly as\n"
+    "Vandrel's result list shows it:\n"
+    "  000010: 53 77 6F 72 64 21 00 31 [Sword!.1] a=61 A=41 1=?? [Sword...]\n"
+    "offset, the 8 bytes from there, those bytes as ASCII, the byte values that stand for\n"
+    "'a', 'A' and '1' (?\? for none) and the bytes decoded through them.\n"
+    "A TEXT with three or fewer letters and digits is warned about on standard error. As in\n"
+    "Vandrel only the first 1024 matches are listed, with a warning when there are more.\n"
+    "\n"
+    "Options:\n"
+    "  --all            list every match, past the first 1024\n"
+    "  --json           print one JSON object per line instead (JSON Lines):\n"
+    "                   {\"offset\":16,\"lower_base\":97,\"upper_base\":65,\"digit_base\":null,\n"
+    "                    \"bytes\":\"53 77 6F 72 64 21 00 31\",\"relative_text\":\"Sword...\"}\n"
+    "                   bases are numbers, or null for none\n"
+    "  --deinterleave   convert an interleaved Genesis image first\n"
+    "\n"
+    "Matches are numbered from 1 in this order; hex --match and table --match count the same\n"
+    "way.\n";
+
+void print_line(void* context, const std::string& line) {
+    std::fprintf(static_cast<FILE*>(context), "%s\n", line.c_str());
+}
+
+int run_search(const ToolOptions& options, FILE* out, FILE* err) {
+    LoadedRom rom;
+    if (!open_rom(options.rom_path, options.deinterleave, &rom, err)) return TOOL_EXIT_INPUT;
+    TextAnalysis analysis;
+    analyse_text(options.text.c_str(), &analysis);
+    if (is_weak_text(analysis)) std::fputs(WEAK_TEXT_WARNING, err);
+    std::unique_ptr<MatchTable> table(new MatchTable);
+    bool table_full = false;
+    const uint64_t printed =
+        search_image(options, rom.view(), table.get(), print_line, out, &table_full);
+    std::fflush(out);
+    if (table_full) std::fputs(TABLE_FULL_WARNING, err);
+    if (printed == 0) report(err, options.rom_path, "no match of \"" + options.text + "\"");
+    return TOOL_EXIT_OK;
+}
+
+DeclaredCommand declare_search(CLI::App* command, ToolOptions* options) {
+    const std::vector<CLI::Option*> positionals = {
+        add_positional(command, "ROM", &options->rom_path),
+        add_positional(command, "TEXT", &options->text),
+    };
+    add_search_options(command, options);
+    DeclaredCommand declared;
+    declared.check = [positionals, options](std::string* error) {
+        return check_missing(missing_positionals(positionals), error) &&
+               check_search_text(options->text, error);
+    };
+    declared.run = [options](FILE* out, FILE* err) { return run_search(*options, out, err); };
+    return declared;
+}
+
+} // namespace
+
+extern const ToolCommandRow SEARCH_COMMAND = {
+    "search", "ROM TEXT", "list every match of TEXT as Vandrel's result list shows it", SEARCH_HELP,
+    declare_search};
