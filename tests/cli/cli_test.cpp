@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <spawn.h>
@@ -23,11 +25,11 @@
 #include "search/match_table.h"
 #include "search/relative_search.h"
 #include "tests/cli/png_reader.h"
+#include "tests/cli/tool_run.h"
+#include "tests/small_disk.h"
 #include "tests/unit/noise.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_navigation.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,11 +37,6 @@ namespace fs = std::filesystem;
 
 const char WEAK[] = "Warning: This string may produce too many matches!\n";
 const char FULL[] = "Warning: 1024 matches found. All further matches are ignored!\n";
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -121,13 +118,10 @@ const Fixtures& fixtures() {
     return made;
 }
 
-struct ToolRun {
-    int status; // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
-
-ToolRun run_tool(const std::vector<std::string>& args) {
-    const std::string out_path = fixtures().path("stdout.txt");
+// Runs the tool with its standard output going to `out_path` (its text is read back from
+// there) and, when `prefix` is given, under that program (setpriv ... vandrel-tool ...).
+ToolRun run_tool_into(const std::string& out_path, const std::vector<std::string>& args,
+                      const std::vector<std::string>& prefix = {}) {
     const std::string err_path = fixtures().path("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -135,22 +129,32 @@ ToolRun run_tool(const std::vector<std::string>& args) {
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    std::vector<char*> argv = {const_cast<char*>(VANDREL_TOOL_PATH)};
+    std::vector<char*> argv;
+    for (const std::string& word : prefix)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(const_cast<char*>(VANDREL_TOOL_PATH));
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     ToolRun run = {-1, "", ""};
-    if (posix_spawn(&pid, VANDREL_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    std::vector<uint8_t> out = read_file(out_path), err = read_file(err_path);
+    // A device such as /dev/full is not read back: it reads as endless zeros.
+    std::vector<uint8_t> out =
+        fs::is_regular_file(out_path) ? read_file(out_path) : std::vector<uint8_t>();
+    std::vector<uint8_t> err = read_file(err_path);
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
     return run;
+}
+
+ToolRun run_tool(const std::vector<std::string>& args) {
+    return run_tool_in(fixtures().dir, args);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -745,6 +749,229 @@ TEST(ToolGrep, TakesSearchsOptionsAndNotesAFullList) {
     EXPECT_EQ(named(busy_path, run_tool({"search", "--all", busy_path, "ab"}).out),
               lines_of(all.out));
     EXPECT_EQ(3000u, lines_of(all.out).size());
+// ---- Outputs: whole or not at all, never through something else ----
+
+// The three commands that write a result file, writing to `out`.
+struct OutputCommand {
+    const char* name;
+    std::function<std::vector<std::string>(const std::string& out)> args;
+};
+
+const OutputCommand OUTPUT_COMMANDS[] = {
+    {"tiles",
+     [](const std::string& out) {
+         return std::vector<std::string>{"tiles", fixtures().tiles, "--format", "2planes", "-o",
+                                         out};
+     }},
+    {"table",
+     [](const std::string& out) {
+         return std::vector<std::string>{"table", fixtures().game, "Sword", "-o", out};
+     }},
+    {"deinterleave",
+     [](const std::string& out) {
+         return std::vector<std::string>{"deinterleave", fixtures().interleaved, out};
+     }},
+};
+
+// Every name in a directory, sorted: a temporary file left behind shows here.
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A fresh directory for one test's outputs, removed at its end.
+struct OutputDir {
+    std::string path;
+    OutputDir() {
+        path = fixtures().path("outputs-XXXXXX");
+        if (!mkdtemp(path.data())) std::abort();
+    }
+    ~OutputDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string file(const char* name) const { return path + "/" + name; }
+};
+
+TEST(ToolOutputs, DashWritesTheResultToStandardOutput) {
+    OutputDir dir;
+    for (const OutputCommand& command : OUTPUT_COMMANDS) {
+        const std::string out = dir.file(command.name);
+        ToolRun to_file = run_tool(command.args(out));
+        ASSERT_EQ(to_file.status, 0) << command.name << ": " << to_file.err;
+        const std::vector<uint8_t> written = read_file(out);
+        ASSERT_FALSE(written.empty()) << command.name;
+
+        ToolRun to_stdout = run_tool(command.args("-"));
+        EXPECT_EQ(to_stdout.status, 0) << command.name << ": " << to_stdout.err;
+        EXPECT_EQ(to_stdout.err, "") << command.name;
+        EXPECT_EQ(std::vector<uint8_t>(to_stdout.out.begin(), to_stdout.out.end()), written)
+            << command.name;
+        EXPECT_FALSE(fs::exists(fs::current_path() / "-")) << command.name;
+    }
+}
+
+// An existing output is replaced whole; where the output is something other than a regular
+// file the command fails at once and nothing there changes. A link is not followed.
+TEST(ToolOutputs, OnlyARegularFileIsReplacedAndNothingIsWrittenThroughALink) {
+    for (const OutputCommand& command : OUTPUT_COMMANDS) {
+        OutputDir dir;
+        const std::string old_file = dir.file("old"), victim = dir.file("victim");
+        write_file(old_file, {'o', 'l', 'd'});
+        write_file(victim, {'v'});
+        ASSERT_EQ(symlink(victim.c_str(), dir.file("link").c_str()), 0);
+        ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
+        fs::create_directory(dir.file("folder"));
+        const std::vector<std::string> names = names_in(dir.path);
+
+        ToolRun replaced = run_tool(command.args(old_file));
+        EXPECT_EQ(replaced.status, 0) << command.name << ": " << replaced.err;
+        EXPECT_GT(read_file(old_file).size(), 3u) << command.name;
+        for (const char* refused : {"link", "pipe", "folder"}) {
+            ToolRun run = run_tool(command.args(dir.file(refused)));
+            EXPECT_EQ(run.status, 1) << command.name << " -o " << refused;
+            EXPECT_EQ(run.err.rfind("vandrel-tool: " + dir.file(refused) + ": cannot write: ", 0),
+                      0u)
+                << command.name << " -o " << refused << ": " << run.err;
+        }
+        EXPECT_EQ(read_file(victim), std::vector<uint8_t>{'v'}) << command.name;
+        EXPECT_TRUE(fs::is_symlink(dir.file("link"))) << command.name;
+        EXPECT_TRUE(fs::is_fifo(dir.file("pipe"))) << command.name;
+        EXPECT_EQ(names_in(dir.path), names) << command.name;
+    }
+}
+
+TEST(ToolOutputs, AReadOnlyOutputIsLeftAsItIs) {
+    OutputDir dir;
+    // As root the tool runs without the capabilities that override permission bits.
+    const std::vector<std::string> prefix =
+        geteuid() == 0 ? std::vector<std::string>{"/usr/bin/setpriv",
+                                                  "--bounding-set=-dac_override,-dac_read_search,"
+                                                  "-fowner"}
+                       : std::vector<std::string>{};
+    for (const OutputCommand& command : OUTPUT_COMMANDS) {
+        const std::string out = dir.file(command.name);
+        write_file(out, {'o', 'l', 'd'});
+        ASSERT_EQ(chmod(out.c_str(), 0444), 0);
+        ToolRun run = run_tool_into(fixtures().path("stdout.txt"), command.args(out), prefix);
+        EXPECT_EQ(run.status, 1) << command.name;
+        EXPECT_EQ(run.err, "vandrel-tool: " + out + ": cannot write: Permission denied\n")
+            << command.name;
+        EXPECT_EQ(read_file(out), (std::vector<uint8_t>{'o', 'l', 'd'})) << command.name;
+    }
+    std::vector<std::string> expected = {"deinterleave", "table", "tiles"};
+    EXPECT_EQ(names_in(dir.path), expected);
+}
+
+TEST(ToolOutputs, AFullDiskLeavesTheOldOutputsAndNoPartialOrTemporaryFile) {
+    OutputDir dir;
+    SmallDisk disk(dir.path);
+    if (!disk.why_not().empty()) GTEST_SKIP() << disk.why_not();
+    for (const OutputCommand& command : OUTPUT_COMMANDS)
+        write_file(dir.file(command.name), {'o', 'l', 'd'});
+    ASSERT_TRUE(disk.fill("filler"));
+    const std::vector<std::string> names = names_in(dir.path);
+
+    for (const OutputCommand& command : OUTPUT_COMMANDS) {
+        const std::string out = dir.file(command.name);
+        ToolRun run = run_tool(command.args(out));
+        EXPECT_EQ(run.status, 1) << command.name;
+        EXPECT_EQ(run.err, "vandrel-tool: " + out + ": cannot write: No space left on device\n")
+            << command.name;
+        EXPECT_EQ(read_file(out), (std::vector<uint8_t>{'o', 'l', 'd'})) << command.name;
+        // A new output that does not fit leaves nothing either.
+        ToolRun fresh = run_tool(command.args(dir.file("new")));
+        EXPECT_EQ(fresh.status, 1) << command.name;
+    }
+    EXPECT_EQ(names_in(dir.path), names);
+}
+
+// Results that go to standard output are checked too: a full disk behind a redirection is a
+// failure, not a success.
+TEST(ToolOutputs, AFailedWriteToStandardOutputIsReported) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"search", fixtures().game, "Sword"},
+        {"hex", fixtures().game},
+        {"table", fixtures().game, "Sword"},
+        {"tiles", fixtures().tiles, "--format", "1bpp", "-o", "-"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        ToolRun run = run_tool_into("/dev/full", args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.err, "vandrel-tool: standard output: cannot write: No space left on device\n")
+            << args[0];
+    }
+}
+
+// ---- Counts, offsets and match numbers ----
+
+TEST(ToolHex, ACountPastTheEndMeansToTheEnd) {
+    Loaded rom(fixtures().game);
+    const HexBases none = {NO_BASE, NO_BASE, NO_BASE};
+    const uint32_t lines = uint32_t(hex_line_count(rom.image.size));
+    for (const char* count : {"18446744073709551615", "0xFFFFFFFFFFFFFFFF", "4294967296", "1000"}) {
+        ToolRun run = run_tool({"hex", fixtures().game, "--from", "0x2F00", "--lines", count});
+        EXPECT_EQ(run.status, 0) << count << ": " << run.err;
+        EXPECT_EQ(lines_of(run.out), hex_lines(rom.view(), 0x2F0, lines - 0x2F0, none)) << count;
+    }
+}
+
+TEST(ToolErrors, NumbersTooLargeForAnyImageAreNamed) {
+    const std::string game = fixtures().game;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"hex", game, "--match", "Sword:99999999999999999999"},
+         2,
+         "vandrel-tool hex: --match: match number 99999999999999999999 is out of range\n"
+         "Try 'vandrel-tool hex --help'.\n"},
+        {{"hex", game, "--from", "18446744073709551615"},
+         1,
+         "vandrel-tool: " + game +
+             ": --from 18446744073709551615 (0xFFFFFFFFFFFFFFFF) is past the end of the image "
+             "(12288 bytes, last offset 0x2FFF)\n"},
+        {{"hex", game, "--lines", "18446744073709551616"},
+         2,
+         "vandrel-tool hex: --lines: '18446744073709551616' is out of range (at most "
+         "18446744073709551615)\nTry 'vandrel-tool hex --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = run_tool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[2];
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// ---- Outside text in messages ----
+
+// A file name or a text with terminal controls in it is echoed with those bytes escaped.
+TEST(ToolErrors, ControlBytesInEchoedPathsAndTextsAreEscaped) {
+    const std::string dir = fixtures().dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"search", dir + "/\x1B]0;owned\x07.bin", "Sword"},
+         "vandrel-tool: " + dir + "/\\x1B]0;owned\\x07.bin: no such file\n"},
+        {{"hex", fixtures().game, "--match", "Zy\x1B[2J"},
+         "vandrel-tool: " + fixtures().game + ": no match of \"Zy\\x1B[2J\"\n"},
+        {{"search", fixtures().game, "Sword", "extra\x9B" "2J"},
+         "vandrel-tool search: unexpected argument 'extra\\x9B2J'\n"
+         "Try 'vandrel-tool search --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = run_tool(c.args);
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 } // namespace

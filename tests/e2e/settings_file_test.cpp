@@ -4,7 +4,6 @@
 // was.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "tests/e2e/harness.h"
 #include "tests/e2e/rom_fixtures.h"
 #include "tests/e2e/screens.h"
+#include "tests/small_disk.h"
 
 namespace e2e {
 namespace {
@@ -117,43 +117,6 @@ TEST(SettingsFile, AReadOnlySettingsFileIsLeftUnchangedAndTheUserIsTold) {
     EXPECT_EQ(info.st_mode & 07777, 0444u);
     EXPECT_EQ(list_dir(session.work_dir()), (std::vector<std::string>{"Vandrel2.ini", "game.bin"}));
 }
-
-// A tmpfs of a few pages mounted over a directory for the length of a test.
-class SmallDisk {
-  public:
-    explicit SmallDisk(const std::string& dir) : dir_(dir) {
-        if (geteuid() != 0) {
-            why_not_ = "mounting a small tmpfs needs root";
-            return;
-        }
-        if (mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0)
-            why_not_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (why_not_.empty()) umount2(dir_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    // Empty when mounted; otherwise why it is not.
-    const std::string& why_not() const { return why_not_; }
-
-    // Writes a file of that name until the disk is full.
-    bool fill(const std::string& name) {
-        int fd = open((dir_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) return false;
-        const std::string block(4096, 'f');
-        while (write(fd, block.data(), block.size()) > 0) {
-        }
-        const bool full = errno == ENOSPC;
-        close(fd);
-        return full;
-    }
-
-  private:
-    std::string dir_;
-    std::string why_not_;
-};
 
 // The old settings name a ROM that is gone: the program empties the path at start, so the file
 // it tries to write at the end differs from the one on the full disk.

@@ -132,6 +132,35 @@ TEST(ParseMatchOption, OnlyANumberAfterTheLastColonIsN) {
     EXPECT_FALSE(parse_match_option("Sword:0", &text, &number, &error));
 }
 
+// All digits after the last ':' are N even when too large: never part of the text.
+TEST(ParseMatchOption, NumbersOutOfRangeAreErrorsNamingThem) {
+    struct Case {
+        const char* value;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Sword:18446744073709551616",
+         "--match: match number 18446744073709551616 is out of range"},
+        {"Sword:99999999999999999999999", "--match: match number 99999999999999999999999 is out of "
+                                          "range"},
+        {"HP:0x10000000000000000", "--match: match number 0x10000000000000000 is out of range"},
+        {"Sword:0", "--match: matches count from 1"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "kept", error;
+        uint64_t number = 7;
+        EXPECT_FALSE(parse_match_option(c.value, &text, &number, &error)) << c.value;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(text, "kept") << c.value;
+        EXPECT_EQ(number, 7u) << c.value;
+    }
+    std::string text, error;
+    uint64_t number = 0;
+    ASSERT_TRUE(parse_match_option("Sword:18446744073709551615", &text, &number, &error));
+    EXPECT_EQ(text, "Sword");
+    EXPECT_EQ(number, UINT64_MAX);
+}
+
 TEST(TileFormatNames, EachNameIsTheWordInItsDialogLabel) {
     for (const TileFormatName& row : TILE_FORMAT_NAMES) {
         const std::string label = MODE_CHOICES[row.choice].label;

@@ -1,5 +1,6 @@
 #include "tools/vandrel_tool/command_support.h"
 
+#include "fileio/terminal_text.h"
 #include "rom/genesis.h"
 #include "search/match_table.h"
 #include "tools/vandrel_tool/rom_input.h"
@@ -8,7 +9,9 @@ const char WEAK_TEXT_WARNING[] = "Warning: This string may produce too many matc
 const char TABLE_FULL_WARNING[] = "Warning: 1024 matches found. All further matches are ignored!\n";
 
 void report(FILE* err, const std::string& path, const std::string& problem) {
-    std::fprintf(err, "vandrel-tool: %s: %s\n", path.c_str(), problem.c_str());
+    // Both may repeat outside text: a file name, a search text.
+    std::fprintf(err, "vandrel-tool: %s: %s\n", escape_for_terminal(path).c_str(),
+                 escape_for_terminal(problem).c_str());
 }
 
 bool open_rom(const std::string& path, bool deinterleave, LoadedRom* rom, FILE* err) {
@@ -68,6 +71,6 @@ bool refuse_to_overwrite_rom(const char* command, const std::string& rom_path,
                              const std::string& out_path, FILE* err) {
     if (out_path.empty() || !is_same_file(rom_path, out_path)) return false;
     std::fprintf(err, "vandrel-tool %s: %s is the ROM itself; the ROM is never overwritten\n",
-                 command, out_path.c_str());
+                 command, escape_for_terminal(out_path).c_str());
     return true;
 }

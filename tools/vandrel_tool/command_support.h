@@ -14,7 +14,8 @@
 extern const char WEAK_TEXT_WARNING[];
 extern const char TABLE_FULL_WARNING[];
 
-// "vandrel-tool: PATH: problem".
+// "vandrel-tool: PATH: problem", control bytes in both shown escaped (terminal_text.h). Every
+// message that repeats a file name or a text the user gave goes through here.
 void report(FILE* err, const std::string& path, const std::string& problem);
 
 // Frees the image however the command ends.

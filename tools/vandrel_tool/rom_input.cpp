@@ -4,6 +4,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "fileio/file_io.h"
+
 std::string load_problem_text(LoadStatus status, int error_number, bool is_directory) {
     switch (status) {
     case LOAD_OK:
@@ -47,17 +49,8 @@ bool is_same_file(const std::string& a, const std::string& b) {
 
 bool write_whole_file(const std::string& path, const void* data, size_t length,
                       std::string* problem) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        *problem = std::string("cannot write: ") + std::strerror(errno);
-        return false;
-    }
-    bool written = std::fwrite(data, 1, length, file) == length;
-    int write_error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        write_error = errno;
-    }
-    if (!written) *problem = std::string("cannot write: ") + std::strerror(write_error);
-    return written;
+    std::string reason;
+    if (write_file_atomically(path, data, length, &reason)) return true;
+    *problem = "cannot write: " + reason;
+    return false;
 }

@@ -16,6 +16,9 @@ std::string load_problem_text(LoadStatus status, int error_number, bool is_direc
 // True when both paths name one existing file (also through links).
 bool is_same_file(const std::string& a, const std::string& b);
 
-// Writes length bytes to path, replacing it. False with *problem set on failure.
+// Writes length bytes to path through a temporary file beside it, replacing it only when
+// complete. False with *problem ("cannot write: REASON") on failure. Commands write their
+// results through write_tool_output (tool_output.h), which also takes "-"; this stays for
+// callers that need the bytes in a file whatever the name.
 bool write_whole_file(const std::string& path, const void* data, size_t length,
                       std::string* problem);

@@ -29,6 +29,14 @@ int hex_digit(char c) {
 
 } // namespace
 
+bool looks_like_number(const std::string& text) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (text.empty()) return false;
+    for (size_t i = hex ? 2 : 0; i < text.size(); i++)
+        if (hex ? hex_digit(text[i]) < 0 : (text[i] < '0' || text[i] > '9')) return false;
+    return true;
+}
+
 bool parse_number(const std::string& text, uint64_t* value) {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const uint64_t radix = hex ? 16 : 10;
@@ -98,18 +106,25 @@ bool parse_bases(const std::string& text, MatchBases* bases, std::string* error)
 
 bool parse_match_option(const std::string& value, std::string* text, uint64_t* number,
                         std::string* error) {
-    size_t colon = value.rfind(':');
-    uint64_t n = 1;
-    if (colon != std::string::npos && parse_number(value.substr(colon + 1), &n)) {
-        if (n == 0) {
-            *error = "--match: matches count from 1";
-            return false;
-        }
-        *text = value.substr(0, colon);
-    } else {
-        n = 1;
+    const size_t colon = value.rfind(':');
+    const std::string after = colon == std::string::npos ? "" : value.substr(colon + 1);
+    if (colon == std::string::npos || !looks_like_number(after)) {
         *text = value;
+        *number = 1;
+        return true;
     }
+    // Digits that do not fit are a number all the same, only too large: taking them into the
+    // text would search for something the user did not type.
+    uint64_t n = 0;
+    if (!parse_number(after, &n)) {
+        *error = "--match: match number " + after + " is out of range";
+        return false;
+    }
+    if (n == 0) {
+        *error = "--match: matches count from 1";
+        return false;
+    }
+    *text = value.substr(0, colon);
     *number = n;
     return true;
 }
@@ -181,8 +196,12 @@ std::string tile_format_list() {
 bool number_argument(const char* name, const std::string& text, uint64_t* value,
                      std::string* error) {
     if (parse_number(text, value)) return true;
-    *error = std::string(name) + ": '" + text +
-             "' is not a number (write it in decimal, or in hex after 0x)";
+    if (looks_like_number(text))
+        *error = std::string(name) + ": '" + text + "' is out of range (at most " +
+                 std::to_string(UINT64_MAX) + ")";
+    else
+        *error = std::string(name) + ": '" + text +
+                 "' is not a number (write it in decimal, or in hex after 0x)";
     return false;
 }
 

@@ -50,7 +50,8 @@ struct ToolOptions {
     uint64_t match_number; // 1 for the first match
     bool has_from;         // without --from, hex starts at the match (or at 0 without one)
     uint64_t from;
-    uint64_t lines; // 1.. ; DEFAULT_HEX_LINES without --lines
+    uint64_t lines;         // 1.. ; DEFAULT_HEX_LINES without --lines
+    std::string table_path; // --table: the text column through this table file
 
     // tiles
     bool list_formats;
@@ -70,14 +71,18 @@ bool parse_tool_arguments(int argc, const char* const* argv, ToolOptions* option
                           std::string* error);
 
 // A count or an offset: decimal digits, or 0x / 0X and hex digits. No sign, no blanks.
+// False also for a number too large for 64 bits.
 bool parse_number(const std::string& text, uint64_t* value);
+// Written as a number (parse_number's digits), whether or not it fits in 64 bits.
+bool looks_like_number(const std::string& text);
 
 // "a=HH,A=HH,1=HH" in any order, each at most once, any left out; HH is one or two hex
 // digits, or "??" for no base. Bases left out are NO_BASE.
 bool parse_bases(const std::string& text, MatchBases* bases, std::string* error);
 
 // "TEXT" or "TEXT:N". Only a number after the last ':' counts as N, so "HP:" and "a:b" are
-// whole texts; "Time:10:1" is the text "Time:10", match 1.
+// whole texts; "Time:10:1" is the text "Time:10", match 1. N of 0, or too large for 64 bits,
+// is an error naming it.
 bool parse_match_option(const std::string& value, std::string* text, uint64_t* number,
                         std::string* error);
 

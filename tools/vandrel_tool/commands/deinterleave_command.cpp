@@ -3,6 +3,7 @@
 #include "tools/vandrel_tool/command_support.h"
 #include "tools/vandrel_tool/rom_input.h"
 #include "tools/vandrel_tool/tool_command.h"
+#include "tools/vandrel_tool/tool_output.h"
 
 namespace {
 
@@ -11,13 +12,14 @@ const char DEINTERLEAVE_HELP[] =
     "\n"
     "Writes to OUT the plain cartridge image of the interleaved Genesis file IN (the\n"
     "512-byte header removed, each 16 KiB block put back in byte order), as Vandrel\n"
-    "converts it when loading. IN is never changed, and OUT may not be IN.\n"
+    "converts it when loading. IN is never changed, and OUT may not be IN. OUT is\n"
+    "written whole or not at all; '-' writes the image to standard output.\n"
     "\n"
     "Options:\n"
     "  --force          convert although IN is not detected as interleaved (Vandrel looks\n"
     "                   for 'EA' at 0x280 and 'SG' at 0x2280)\n";
 
-int run_deinterleave(const ToolOptions& options, FILE* err) {
+int run_deinterleave(const ToolOptions& options, FILE* out, FILE* err) {
     if (refuse_to_overwrite_rom("deinterleave", options.rom_path, options.out_path, err))
         return TOOL_EXIT_USAGE;
     LoadedRom rom;
@@ -37,10 +39,8 @@ int run_deinterleave(const ToolOptions& options, FILE* err) {
         report(err, options.rom_path, "too short to convert: not longer than the 512-byte header");
         return TOOL_EXIT_INPUT;
     }
-    if (!write_whole_file(options.out_path, image.data, image.size, &problem)) {
-        report(err, options.out_path, problem);
+    if (!write_tool_output(options.out_path, image.data, image.size, out, err))
         return TOOL_EXIT_INPUT;
-    }
     return TOOL_EXIT_OK;
 }
 
@@ -57,7 +57,7 @@ DeclaredCommand declare_deinterleave(CLI::App* command, ToolOptions* options) {
         *error = "OUT is the same file as IN; the input is never overwritten";
         return false;
     };
-    declared.run = [options](FILE*, FILE* err) { return run_deinterleave(*options, err); };
+    declared.run = [options](FILE* out, FILE* err) { return run_deinterleave(*options, out, err); };
     return declared;
 }
 

@@ -3,6 +3,7 @@
 #include "tools/vandrel_tool/rom_input.h"
 #include "tools/vandrel_tool/table_file.h"
 #include "tools/vandrel_tool/tool_command.h"
+#include "tools/vandrel_tool/tool_output.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ const char TABLE_HELP[] =
     "Options:\n"
     "  --match N        use match N (1, the first, by default), counted as\n"
     "                   'vandrel-tool search --all' lists them\n"
-    "  -o OUT.tbl       write the table to this file instead of standard output\n"
+    "  -o OUT.tbl       write the table to this file (whole or not at all) instead of\n"
+    "                   standard output; '-' is standard output too\n"
     "  --deinterleave   convert an interleaved Genesis image first\n";
 
 // What table's options said, before their values are checked.
@@ -63,15 +65,9 @@ int run_table(const ToolOptions& options, FILE* out, FILE* err) {
                    "\" has no letters or digits, so it gives no table");
         return TOOL_EXIT_INPUT;
     }
-    if (options.out_path.empty()) {
-        std::fputs(table.c_str(), out);
-        return TOOL_EXIT_OK;
-    }
-    std::string problem;
-    if (!write_whole_file(options.out_path, table.data(), table.size(), &problem)) {
-        report(err, options.out_path, problem);
-        return TOOL_EXIT_INPUT;
-    }
+    const std::string& out_path =
+        options.out_path.empty() ? std::string(STANDARD_OUTPUT_NAME) : options.out_path;
+    if (!write_tool_output(out_path, table.data(), table.size(), out, err)) return TOOL_EXIT_INPUT;
     return TOOL_EXIT_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "tools/vandrel_tool/rom_input.h"
 #include "tools/vandrel_tool/tile_sheet.h"
 #include "tools/vandrel_tool/tool_command.h"
+#include "tools/vandrel_tool/tool_output.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ const char TILES_HELP[] =
     "                   is one strip of tiles across the sheet: 256/W tiles, H pixels high.\n"
     "                   One screen holds 240/H rows; a taller sheet is the screens the\n"
     "                   viewer shows one after the other, with no bytes skipped or repeated\n"
-    "  -o OUT.png       the file to write\n"
+    "  -o OUT.png       the file to write, whole or not at all; '-' writes the PNG to\n"
+    "                   standard output\n"
     "  --list-formats   list the formats with the consoles each serves\n"
     "  --deinterleave   convert an interleaved Genesis image first\n"
     "\n"
@@ -103,11 +105,12 @@ int run_tiles(const ToolOptions& options, FILE* out, FILE* err) {
     std::vector<uint8_t> png;
     std::string problem;
     if (!encode_indexed_png(pixels.data(), TILE_AREA_WIDTH, rows * uint32_t(options.format.height),
-                            palette, &png, &problem) ||
-        !write_whole_file(options.out_path, png.data(), png.size(), &problem)) {
+                            palette, &png, &problem)) {
         report(err, options.out_path, problem);
         return TOOL_EXIT_INPUT;
     }
+    if (!write_tool_output(options.out_path, png.data(), png.size(), out, err))
+        return TOOL_EXIT_INPUT;
     return TOOL_EXIT_OK;
 }
 
