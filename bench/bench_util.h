@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 inline uint64_t next_random(uint64_t* state) { // splitmix64
@@ -23,7 +27,38 @@ inline double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A "Field:  1234 kB" line of a /proc/self file in MiB, or -1.
+inline double proc_self_mib(const char* name, const char* field) {
+    FILE* file = std::fopen(name, "r");
+    if (file == nullptr) return -1;
+    char line[256];
+    double mib = -1;
+    size_t field_length = std::strlen(field);
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, field, field_length) == 0 && line[field_length] == ':') {
+            mib = std::strtod(line + field_length + 1, nullptr) / 1024.0;
+            break;
+        }
+    }
+    std::fclose(file);
+    return mib;
+}
+
+// The three figures of /proc/loadavg, to print beside every measurement of a shared machine.
+inline std::string load_average() {
+    char text[128] = "unknown";
+    FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file != nullptr) {
+        float one, five, fifteen;
+        if (std::fscanf(file, "%f %f %f", &one, &five, &fifteen) == 3)
+            std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+        std::fclose(file);
+    }
+    return text;
+}
+
 // The parts of vandrel_bench; each returns the process exit status.
 int run_search_bench(size_t mib, int repetitions);
 int run_load_bench(size_t mib, int repetitions);
 int run_kana_bench(size_t mib, int repetitions);
+int run_grep_bench(size_t mib, int repetitions);

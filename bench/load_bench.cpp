@@ -211,23 +211,6 @@ Span read_into_resident(const char* path, const RomImage& image) {
     return done == image.size ? span : FAILED;
 }
 
-// A "Field:  1234 kB" line of a /proc/self file in MiB, or -1.
-double proc_self_mib(const char* name, const char* field) {
-    FILE* file = std::fopen(name, "r");
-    if (file == nullptr) return -1;
-    char line[256];
-    double mib = -1;
-    size_t field_length = std::strlen(field);
-    while (std::fgets(line, sizeof line, file)) {
-        if (std::strncmp(line, field, field_length) == 0 && line[field_length] == ':') {
-            mib = std::strtod(line + field_length + 1, nullptr) / 1024.0;
-            break;
-        }
-    }
-    std::fclose(file);
-    return mib;
-}
-
 double status_mib(const char* field) {
     return proc_self_mib("/proc/self/status", field);
 }
@@ -260,18 +243,6 @@ bool measure_memory(const char* path, MemoryFigures* figures) {
     int status = 1;
     if (child > 0) waitpid(child, &status, 0);
     return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string load_average() {
-    char text[128] = "unknown";
-    FILE* file = std::fopen("/proc/loadavg", "r");
-    if (file != nullptr) {
-        float one, five, fifteen;
-        if (std::fscanf(file, "%f %f %f", &one, &five, &fifteen) == 3)
-            std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
-        std::fclose(file);
-    }
-    return text;
 }
 
 // Times `redraw` REDRAW_REPETITIONS times: the first call (nothing in the caches yet) and

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "rom/rom_loader.h"
 #include "search/relative_search.h"
 #include "search/scan_filter.h"
+#include "search/scan_threads.h"
 
 namespace {
 
@@ -126,19 +129,35 @@ struct Timing {
     double engine_ms, yardstick_ms;
 };
 
-// Alternates the yardstick and the engine so that both see the same machine load.
-Timing time_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
-                   int repetitions) {
+// Alternates the yardstick and the scan so that both see the same machine load.
+Timing time_scan(const ScanPlan& plan, const RomView& rom, const TextAnalysis& analysis,
+                 int repetitions) {
     std::vector<double> engine_times, yardstick_times;
     Tally tally = {0, 0};
     for (int r = 0; r < repetitions; r++) {
         yardstick_times.push_back(yardstick_ms(rom.data, rom.size));
         tally = {0, 0};
         double start = now_ms();
-        relative_scan_with_engine(engine, rom, analysis, count_match, &tally);
+        relative_scan_shared(plan, rom, analysis, count_match, &tally);
         engine_times.push_back(now_ms() - start);
     }
     return {tally, median(engine_times), median(yardstick_times)};
+}
+
+// The image in a buffer of the program's loader: written to a file in memory, then read
+// back by the loader's own read, so that the buffer has the loader's alignment and pages.
+bool load_as_the_program_does(const uint8_t* bytes, size_t size, RomImage* image) {
+    int fd = memfd_create("vandrel-search-bench", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = true;
+    for (size_t done = 0; written && done < size;) {
+        ssize_t put = write(fd, bytes + done, size - done);
+        written = put > 0;
+        if (written) done += size_t(put);
+    }
+    bool loaded = written && read_rom_bytes(fd, uint32_t(size), image) == LOAD_OK;
+    close(fd);
+    return loaded;
 }
 
 } // namespace
@@ -146,11 +165,12 @@ Timing time_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& an
 int run_search_bench(size_t mib, int repetitions) {
     int baseline_repetitions = 3;
     size_t size = mib << 20;
-    uint8_t* image = static_cast<uint8_t*>(std::malloc(size));
-    if (image == nullptr) {
-        std::fprintf(stderr, "cannot allocate %zu MiB\n", mib);
+    if (mib == 0 || size > UINT32_MAX) {
+        std::fprintf(stderr, "the image must be 1 to 4095 MiB\n");
         return 1;
     }
+    std::vector<uint8_t> made(size);
+    uint8_t* image = made.data();
     uint64_t state = 0x5EED5EED;
     fill_image(image, size, &state);
     int planted_total = 0;
@@ -159,12 +179,22 @@ int run_search_bench(size_t mib, int repetitions) {
             plant(image, size, t.text, &state);
         planted_total += t.planted;
     }
-    RomView rom = {image, size, static_cast<uint32_t>(size)};
-    ScanEngine best = best_scan_engine();
+    RomImage loaded;
+    if (!load_as_the_program_does(made.data(), size, &loaded)) {
+        std::fprintf(stderr, "cannot load a %zu MiB image\n", mib);
+        return 1;
+    }
+    // The planted copy goes before the scans start, so the loaded buffer is all that is read.
+    std::vector<uint8_t>().swap(made);
+    image = loaded.data;
+    const RomView rom = rom_view(loaded);
+    const ScanPlan plan = default_scan_plan(rom.size);
 
-    std::printf("image %zu MiB, %d planted words, best engine %s, median of %d runs "
-                "(baseline: %d)\n\n",
-                mib, planted_total, scan_engine_name(best), repetitions, baseline_repetitions);
+    std::printf("image %zu MiB in the loader's buffer, %d planted words, the program's scan: "
+                "engine %s on %d thread%s; median of %d runs (baseline: %d), load average %s\n\n",
+                mib, planted_total, scan_engine_name(plan.engine), plan.threads,
+                plan.threads == 1 ? "" : "s", repetitions, baseline_repetitions,
+                load_average().c_str());
     std::printf("%-42s %8s %9s %9s %9s %12s %10s\n", "text", "matches", "engine", "MB/s", "/memchr",
                 "baseline", "speed-up");
     bool all_agree = true;
@@ -172,7 +202,7 @@ int run_search_bench(size_t mib, int repetitions) {
     for (const BenchText& t : BENCH_TEXTS) {
         TextAnalysis analysis;
         analyse_text(t.text, &analysis);
-        Timing timing = time_engine(best, rom, analysis, repetitions);
+        Timing timing = time_scan(plan, rom, analysis, repetitions);
         std::vector<double> baseline_times;
         Tally reference = {0, 0};
         for (int r = 0; r < baseline_repetitions; r++) {
@@ -195,10 +225,13 @@ int run_search_bench(size_t mib, int repetitions) {
                     agree ? "" : "  RESULTS DIFFER");
     }
 
-    std::printf("\nengine / memchr by engine\n%-42s", "text");
+    // Each engine on one thread, and the vector engines on as many as the program uses.
+    std::printf("\nscan / memchr by engine, on 1 and on %d threads\n%-42s", plan.threads, "text");
     for (int e = 0; e < SCAN_ENGINE_COUNT; e++) {
-        if (scan_engine_available(ScanEngine(e)))
-            std::printf(" %9s", scan_engine_name(ScanEngine(e)));
+        if (!scan_engine_available(ScanEngine(e))) continue;
+        std::printf(" %9s", scan_engine_name(ScanEngine(e)));
+        if (e != SCAN_ENGINE_PORTABLE && plan.threads > 1)
+            std::printf(" %7s*%d", scan_engine_name(ScanEngine(e)), plan.threads);
     }
     std::printf("\n");
     for (const BenchText& t : BENCH_TEXTS) {
@@ -208,22 +241,29 @@ int run_search_bench(size_t mib, int repetitions) {
         Tally first = {0, 0};
         for (int e = 0; e < SCAN_ENGINE_COUNT; e++) {
             if (!scan_engine_available(ScanEngine(e))) continue;
-            Timing timing = time_engine(ScanEngine(e), rom, analysis, repetitions);
-            if (e == 0) first = timing.tally;
-            all_agree = all_agree && timing.tally.matches == first.matches &&
-                        timing.tally.checksum == first.checksum;
-            std::printf(" %8.2fx", timing.engine_ms / timing.yardstick_ms);
+            for (int threads = 1; threads <= plan.threads; threads += plan.threads - 1) {
+                if (threads > 1 && e == SCAN_ENGINE_PORTABLE) break;
+                ScanPlan engine_plan = {ScanEngine(e), threads, plan.segment_starts};
+                Timing timing = time_scan(engine_plan, rom, analysis, repetitions);
+                if (e == 0) first = timing.tally;
+                all_agree = all_agree && timing.tally.matches == first.matches &&
+                            timing.tally.checksum == first.checksum;
+                std::printf(" %8.2fx", timing.engine_ms / timing.yardstick_ms);
+                if (plan.threads == 1) break;
+            }
         }
         std::printf("\n");
     }
 
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
-    double peak_mib = usage.ru_maxrss / 1024.0;
-    std::printf("\npeak resident %.1f MiB for a %zu MiB image (+%.1f MiB)\n", peak_mib, mib,
-                peak_mib - double(mib));
+    // The planted copy is gone by now, so what is resident is the image and the scan's own.
+    double resident_mib = proc_self_mib("/proc/self/status", "VmRSS");
+    std::printf("\nresident %.1f MiB for a %zu MiB image (+%.1f MiB), %.0f MiB of it on 2 MiB "
+                "pages\n",
+                resident_mib, mib, resident_mib - double(mib),
+                proc_self_mib("/proc/self/smaps_rollup", "AnonHugePages"));
     std::printf("worst engine/memchr %.2fx, least speed-up over baseline %.1fx, results %s\n",
                 worst_ratio, least_speedup, all_agree ? "identical" : "DIFFER");
-    std::free(image);
+    std::printf("load average afterwards %s\n", load_average().c_str());
+    free_rom_image(&loaded);
     return all_agree ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include "rom/rom_loader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -56,7 +58,8 @@ static bool read_whole(int fd, uint8_t* buffer, size_t length) {
     return first_done == half && second_done == length - half;
 }
 
-LoadStatus load_rom_file(const char* path, RomImage* image) {
+// Opens a regular file of less than 4 GiB for reading; *fd is open only on LOAD_OK.
+static LoadStatus open_rom_file(const char* path, int* fd, uint32_t* size) {
     struct stat info;
     if (stat(path, &info) != 0) return LOAD_EMPTY;
     if (!S_ISREG(info.st_mode)) return LOAD_NOT_A_FILE;
@@ -64,16 +67,47 @@ LoadStatus load_rom_file(const char* path, RomImage* image) {
     if (uint64_t(info.st_size) > UINT32_MAX) return LOAD_TOO_LARGE;
 
     // O_NONBLOCK: a path swapped for a pipe after the stat must not hang the open.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return LOAD_CANNOT_OPEN;
+    *fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0) return LOAD_CANNOT_OPEN;
     struct stat opened;
-    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        close(fd);
+    if (fstat(*fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        close(*fd);
         return LOAD_NOT_A_FILE;
     }
-    LoadStatus status = read_rom_bytes(fd, uint32_t(info.st_size), image);
+    *size = uint32_t(info.st_size);
+    return LOAD_OK;
+}
+
+LoadStatus load_rom_file(const char* path, RomImage* image) {
+    int fd;
+    uint32_t size;
+    LoadStatus status = open_rom_file(path, &fd, &size);
+    if (status != LOAD_OK) return status;
+    status = read_rom_bytes(fd, size, image);
     close(fd);
     return status;
+}
+
+LoadStatus load_rom_file_reusing(const char* path, std::vector<uint8_t>* buffer, RomView* view) {
+    int fd;
+    uint32_t size;
+    LoadStatus status = open_rom_file(path, &fd, &size);
+    if (status != LOAD_OK) return status;
+    const size_t length = rom_buffer_length(size);
+    if (buffer->size() < length) {
+        try {
+            buffer->resize(length);
+        } catch (const std::bad_alloc&) {
+            close(fd);
+            return LOAD_NO_MEMORY;
+        }
+    }
+    const bool complete = read_fully(fd, buffer->data(), size, 0) == size;
+    close(fd);
+    if (!complete) return LOAD_SHORT_READ;
+    std::fill(buffer->begin() + size, buffer->begin() + length, 0);
+    *view = RomView{buffer->data(), length, size};
+    return LOAD_OK;
 }
 
 LoadStatus read_rom_bytes(int fd, uint32_t size, RomImage* image) {

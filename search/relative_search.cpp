@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "search/scan_filter.h"
+#include "search/scan_threads.h"
 
 // The character that a base stands for, and the highest base whose whole range
 // ('a'..'z', 'A'..'Z', '1'..'9') still fits into byte values 0..255.
@@ -50,55 +51,106 @@ bool is_weak_text(const TextAnalysis& analysis) {
            3;
 }
 
-// The exact rule for one start offset s; every position the text covers lies in the buffer.
-// Within a class, byte minus character must be one and the same integer for all members.
-// Bytes count as 0..255 and the difference is signed, without wrap-around.
-static bool match_at(const uint8_t* data, uint32_t s, const TextAnalysis& analysis,
-                     MatchBases* bases) {
-    int base[CLASS_COUNT];
+// The exact rule, laid out once per scan so that each start offset the filter lets through
+// costs only the comparisons it needs: for each class with members, its anchor and the other
+// members with what they must differ from the anchor by.
+struct ExactClass {
+    int MatchBases::*base; // where the class's base goes
+    int anchor;            // text position of the class's first member
+    int base_offset;       // the base is (byte at anchor + base_offset) & 0xFF
+    int max_base;          // CLASS_RANGES' limit
+    int other_count;       // members after the anchor
+    uint8_t other[255];    // their positions
+    int differences[255];  // character at the member minus character at the anchor
+};
+
+struct ExactRule {
+    ExactClass classes[CLASS_COUNT]; // the classes with an anchor, in class order
+    int class_count;
+};
+
+static int MatchBases::*const BASE_FIELDS[CLASS_COUNT] = {
+    &MatchBases::lower_base, // CLASS_LOWER
+    &MatchBases::upper_base, // CLASS_UPPER
+    &MatchBases::digit_base, // CLASS_DIGIT
+};
+
+static void build_exact_rule(const TextAnalysis& analysis, ExactRule* rule) {
+    rule->class_count = 0;
     for (int k = 0; k < CLASS_COUNT; k++) {
         int a = analysis.anchor[k];
-        if (a == NO_ANCHOR) {
-            base[k] = NO_BASE;
-            continue;
-        }
-        int anchor_shift = int(data[s + a]) - int(analysis.text[a]);
+        if (a == NO_ANCHOR) continue;
+        ExactClass& c = rule->classes[rule->class_count++];
+        c.base = BASE_FIELDS[k];
+        c.anchor = a;
+        c.base_offset = CLASS_RANGES[k].first - int(analysis.text[a]);
+        c.max_base = CLASS_RANGES[k].max_base;
+        c.other_count = 0;
         for (int j = a + 1; j < analysis.length; j++) {
-            if (analysis.member[k][j] && int(data[s + j]) - int(analysis.text[j]) != anchor_shift)
-                return false;
+            if (!analysis.member[k][j]) continue;
+            c.other[c.other_count] = uint8_t(j);
+            c.differences[c.other_count++] = int(analysis.text[j]) - int(analysis.text[a]);
         }
-        // Only the low 8 bits are kept, so a base below 0 lands above max_base.
-        base[k] = (anchor_shift + CLASS_RANGES[k].first) & 0xFF;
-        if (base[k] > CLASS_RANGES[k].max_base) return false;
     }
-    *bases = {base[CLASS_LOWER], base[CLASS_UPPER], base[CLASS_DIGIT]};
+}
+
+// The exact rule for one start offset s; every position the text covers lies in the buffer.
+// Within a class, byte minus character must be one and the same integer for all members:
+// each member's byte differs from the anchor's as their characters do. Bytes count as 0..255
+// and the difference is signed, without wrap-around.
+static bool match_at(const uint8_t* data, uint32_t s, const ExactRule& rule, MatchBases* bases) {
+    // Each base is stored on its own: gathered in an array and copied whole, the bases were
+    // read back wider than written, which stalls the processor on every match.
+    *bases = {NO_BASE, NO_BASE, NO_BASE};
+    const uint8_t* p = data + s;
+    for (int i = 0; i < rule.class_count; i++) {
+        const ExactClass& c = rule.classes[i];
+        const int anchor_byte = p[c.anchor];
+        // Only the low 8 bits are kept, so a base below 0 lands above max_base.
+        const int class_base = (anchor_byte + c.base_offset) & 0xFF;
+        if (class_base > c.max_base) return false;
+        for (int m = 0; m < c.other_count; m++) {
+            if (int(p[c.other[m]]) - anchor_byte != c.differences[m]) return false;
+        }
+        bases->*c.base = class_base;
+    }
     return true;
 }
 
-void relative_scan_with_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
-                               MatchSink sink, void* context) {
+uint64_t scan_start_count(const RomView& rom, const TextAnalysis& analysis) {
     // The empty text still needs a byte under its start.
     uint32_t covered = analysis.length > 0 ? uint32_t(analysis.length) : 1;
-    if (rom.size < covered) return;
-    const uint64_t end = uint64_t(rom.size - covered) + 1;
+    return rom.size < covered ? 0 : uint64_t(rom.size - covered) + 1;
+}
+
+bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                         uint64_t first, uint64_t end, MatchSink sink, void* context) {
     ScanFilter filter;
     build_scan_filter(analysis, &filter);
+    ExactRule rule;
+    build_exact_rule(analysis, &rule);
     // The filter only narrows the offsets down, a chunk at a time; the exact rule decides.
     Survivors survivors;
-    for (uint64_t begin = 0; begin < end; begin += FILTER_CHUNK) {
+    for (uint64_t begin = first; begin < end; begin += FILTER_CHUNK) {
         int count = static_cast<int>(std::min<uint64_t>(FILTER_CHUNK, end - begin));
         filter_offsets(engine, rom.data, static_cast<uint32_t>(begin), count, filter, &survivors);
         for (int i = 0; i < survivors.count; i++) {
             uint32_t s = survivors.offsets[i];
             MatchBases bases;
-            if (match_at(rom.data, s, analysis, &bases) && !sink(context, s, bases)) return;
+            if (match_at(rom.data, s, rule, &bases) && !sink(context, s, bases)) return false;
         }
     }
+    return true;
+}
+
+void relative_scan_with_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                               MatchSink sink, void* context) {
+    relative_scan_range(engine, rom, analysis, 0, scan_start_count(rom, analysis), sink, context);
 }
 
 void relative_scan(const RomView& rom, const TextAnalysis& analysis, MatchSink sink,
                    void* context) {
-    relative_scan_with_engine(best_scan_engine(), rom, analysis, sink, context);
+    relative_scan_shared(default_scan_plan(rom.size), rom, analysis, sink, context);
 }
 
 namespace {

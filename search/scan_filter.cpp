@@ -69,6 +69,14 @@ static inline void prefetch_ahead(const uint8_t* at) {
                  _MM_HINT_T0);
 }
 
+// The AVX2 and AVX-512 loops test this many offsets before they look at the masks: in most
+// groups no offset survives, and one test skips the listing of all four blocks. Where
+// survivors are common (a text of one pair, or an image that matches it everywhere) that
+// test goes either way and costs more than it saves, so after BUSY_GROUPS groups with
+// survivors the rest of the chunk is listed block by block without it.
+constexpr uint32_t GROUP = 256;
+constexpr int BUSY_GROUPS = 4;
+
 // Defined for 0 as well (gives 63), so it can be used without testing the mask first.
 static inline int lowest_set_bit(uint64_t mask) {
     return __builtin_ctzll(mask | 0x8000000000000000ULL);
@@ -155,13 +163,81 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
     const uint32_t end = begin + count;
     // A local count stays in a register; through the list it would be stored every block.
     int listed = survivors->count;
+    int busy_groups = 0;
     uint32_t s = begin;
+    for (; end - s >= GROUP; s += GROUP) {
+        uint64_t masks[GROUP / 64];
+        uint64_t any = 0;
+#pragma GCC unroll 4
+        for (uint32_t b = 0; b < GROUP / 64; b++) {
+            prefetch_ahead(p.anchor0 + s + 64 * b);
+            masks[b] = block_mask_avx2(p, s + 64 * b, difference0, difference1) |
+                       block_mask_avx2(p, s + 64 * b + 32, difference0, difference1) << 32;
+            any |= masks[b];
+        }
+        if (any == 0) continue;
+#pragma GCC unroll 4
+        for (uint32_t b = 0; b < GROUP / 64; b++)
+            append_mask(survivors->offsets, &listed, masks[b], s + 64 * b);
+        if (++busy_groups == BUSY_GROUPS) {
+            s += GROUP;
+            break;
+        }
+    }
     for (; end - s >= 64; s += 64) {
-        prefetch_ahead(p.anchor0 + s);
         uint64_t mask = block_mask_avx2(p, s, difference0, difference1) |
                         block_mask_avx2(p, s + 32, difference0, difference1) << 32;
         append_mask(survivors->offsets, &listed, mask, s);
     }
+    survivors->count = listed;
+    filter_portable(data, s, end, filter, survivors);
+}
+
+// The 64 offsets of a block in one register each, and the comparisons write mask registers:
+// the block's mask needs no movemask and no shifts. (Processors that split 64-byte operations
+// in two, AMD's, run this about as fast as the AVX2 loop; memory is the limit either way.)
+__attribute__((target("avx512f,avx512bw,avx512vl"))) static inline uint64_t
+block_mask_avx512(const PairPointers& p, uint32_t s, __m512i difference0, __m512i difference1) {
+    __mmask64 pass0 = _mm512_cmpeq_epi8_mask(
+        _mm512_sub_epi8(_mm512_loadu_si512(p.member0 + s), _mm512_loadu_si512(p.anchor0 + s)),
+        difference0);
+    return _mm512_mask_cmpeq_epi8_mask(
+        pass0,
+        _mm512_sub_epi8(_mm512_loadu_si512(p.member1 + s), _mm512_loadu_si512(p.anchor1 + s)),
+        difference1);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl"))) static void
+filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& filter,
+              Survivors* survivors) {
+    const PairPointers p = pair_pointers(data, filter);
+    const __m512i difference0 = _mm512_set1_epi8(static_cast<char>(filter.pairs[0].difference));
+    const __m512i difference1 = _mm512_set1_epi8(static_cast<char>(filter.pairs[1].difference));
+    const uint32_t end = begin + count;
+    int listed = survivors->count;
+    int busy_groups = 0;
+    uint32_t s = begin;
+    for (; end - s >= GROUP; s += GROUP) {
+        uint64_t masks[GROUP / 64];
+        uint64_t any = 0;
+#pragma GCC unroll 4
+        for (uint32_t b = 0; b < GROUP / 64; b++) {
+            prefetch_ahead(p.anchor0 + s + 64 * b);
+            masks[b] = block_mask_avx512(p, s + 64 * b, difference0, difference1);
+            any |= masks[b];
+        }
+        if (any == 0) continue;
+#pragma GCC unroll 4
+        for (uint32_t b = 0; b < GROUP / 64; b++)
+            append_mask(survivors->offsets, &listed, masks[b], s + 64 * b);
+        if (++busy_groups == BUSY_GROUPS) {
+            s += GROUP;
+            break;
+        }
+    }
+    for (; end - s >= 64; s += 64)
+        append_mask(survivors->offsets, &listed, block_mask_avx512(p, s, difference0, difference1),
+                    s);
     survivors->count = listed;
     filter_portable(data, s, end, filter, survivors);
 }
@@ -177,6 +253,9 @@ bool scan_engine_available(ScanEngine engine) {
         return true; // part of every x86-64 processor
     case SCAN_ENGINE_AVX2:
         return __builtin_cpu_supports("avx2");
+    case SCAN_ENGINE_AVX512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
 #endif
     default:
         return false;
@@ -200,6 +279,7 @@ const char* scan_engine_name(ScanEngine engine) {
         "portable", // SCAN_ENGINE_PORTABLE
         "sse2",     // SCAN_ENGINE_SSE2
         "avx2",     // SCAN_ENGINE_AVX2
+        "avx512",   // SCAN_ENGINE_AVX512
     };
     return engine >= 0 && engine < SCAN_ENGINE_COUNT ? NAMES[engine] : "?";
 }
@@ -216,6 +296,9 @@ void filter_offsets(ScanEngine engine, const uint8_t* data, uint32_t begin, int 
         break;
     case SCAN_ENGINE_AVX2:
         filter_avx2(data, begin, count, filter, survivors);
+        break;
+    case SCAN_ENGINE_AVX512:
+        filter_avx512(data, begin, count, filter, survivors);
         break;
 #endif
     default:

@@ -22,7 +22,13 @@ struct ScanFilter {
 void build_scan_filter(const TextAnalysis& analysis, ScanFilter* filter);
 
 // The ways of running the filter, narrowest first. Portable runs anywhere.
-enum ScanEngine { SCAN_ENGINE_PORTABLE, SCAN_ENGINE_SSE2, SCAN_ENGINE_AVX2, SCAN_ENGINE_COUNT };
+enum ScanEngine {
+    SCAN_ENGINE_PORTABLE,
+    SCAN_ENGINE_SSE2,
+    SCAN_ENGINE_AVX2,
+    SCAN_ENGINE_AVX512, // AVX-512 F and BW
+    SCAN_ENGINE_COUNT
+};
 
 bool scan_engine_available(ScanEngine engine);
 ScanEngine best_scan_engine(); // the widest this processor runs
@@ -43,6 +49,15 @@ struct Survivors {
 void filter_offsets(ScanEngine engine, const uint8_t* data, uint32_t begin, int count,
                     const ScanFilter& filter, Survivors* survivors);
 
-// relative_scan with a chosen engine, so that tests and the benchmark can compare them.
+// Start offsets that relative_scan tries: those whose text fits in the image.
+uint64_t scan_start_count(const RomView& rom, const TextAnalysis& analysis);
+
+// Tries start offsets first .. end - 1 (end at most scan_start_count) with a chosen engine,
+// handing each accepted one to the sink in ascending order. False when the sink said stop.
+bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                         uint64_t first, uint64_t end, MatchSink sink, void* context);
+
+// relative_scan with a chosen engine on the calling thread alone, so that tests and the
+// benchmark can compare them.
 void relative_scan_with_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
                                MatchSink sink, void* context);

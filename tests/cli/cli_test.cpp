@@ -910,4 +910,198 @@ TEST(ToolKana, BadOptionsAndClassFilesAreNamed) {
     }
 }
 
+// ---- grep over a collection ----
+
+// Files of "Sword" in shifted encodings among noise, in nested folders and a .zip archive,
+// an empty folder and a file nobody may read. Open to every user, so that the tool can run
+// without root's rights over it.
+struct Collection {
+    std::string dir;
+    std::vector<std::string> files; // every searchable file outside the archive, in walk order
+
+    Collection() {
+        std::string pattern = (fs::temp_directory_path() / "vandrel-grep-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir = pattern;
+        chmod(dir.c_str(), 0755);
+        add("a.bin", rom_with({"Sword", "Sword!"}, 1));
+        add("sub/deeper/b.bin", rom_with({"Sword Shield"}, 2));
+        add("sub/none.bin", noise(5000, 3));
+        fs::create_directories(dir + "/sub/empty");
+        std::vector<uint8_t> member = rom_with({"Sword"}, 4);
+        write_file(dir + "/x.bin", member); // the member as a file of its own, for search
+        if (std::system(("cd '" + dir + "' && zip -q set.zip x.bin").c_str()) != 0) std::abort();
+        fs::remove(dir + "/x.bin");
+    }
+    ~Collection() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    void add(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const std::string path = dir + "/" + name;
+        fs::create_directories(fs::path(path).parent_path());
+        write_file(path, bytes);
+        chmod(path.c_str(), 0644);
+        files.push_back(path);
+    }
+    // Noise with each text written in its own encoding.
+    static std::vector<uint8_t> rom_with(const std::vector<std::string>& texts, unsigned seed) {
+        std::vector<uint8_t> bytes = noise(6000, seed);
+        size_t at = 100;
+        for (const std::string& text : texts) {
+            std::vector<uint8_t> word = shifted(text.c_str());
+            for (size_t i = 0; i < word.size(); i++)
+                bytes[at + i] = uint8_t(word[i] + 5 * seed);
+            at += 1500;
+        }
+        return bytes;
+    }
+};
+
+// Each of search's lines with "NAME:" before it.
+std::vector<std::string> named(const std::string& name, const std::string& search_out) {
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(search_out))
+        lines.push_back(name + ":" + line);
+    return lines;
+}
+
+// The tool with the rights of the user nobody, for a file that root could read anyway.
+ToolRun run_tool_as_nobody(const std::vector<std::string>& args) {
+    const std::string out_path = fixtures().path("stdout.txt");
+    const std::string err_path = fixtures().path("stderr.txt");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        std::vector<char*> argv = {const_cast<char*>(VANDREL_TOOL_PATH)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(VANDREL_TOOL_PATH, argv.data());
+        _exit(127);
+    }
+    ToolRun run = {-1, "", ""};
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    std::vector<uint8_t> out = read_file(out_path), err = read_file(err_path);
+    run.out.assign(out.begin(), out.end());
+    run.err.assign(err.begin(), err.end());
+    return run;
+}
+
+TEST(ToolGrep, EachFileAndMemberGivesSearchsOwnLinesAfterItsName) {
+    Collection collection;
+    const std::string& dir = collection.dir;
+    // What search prints for each, in the order grep walks: by name, the archive's member
+    // where the archive sorts.
+    std::vector<std::string> expected;
+    for (const std::string& options : {std::string(""), std::string("--json")}) {
+        SCOPED_TRACE("options '" + options + "'");
+        std::vector<std::string> extra;
+        if (!options.empty()) extra.push_back(options);
+        expected.clear();
+        auto search = [&](const std::string& path) {
+            std::vector<std::string> args = {"search", path, "Sword"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            return run_tool(args).out;
+        };
+        const std::string member_file = fixtures().path("member.bin");
+        write_file(member_file, Collection::rom_with({"Sword"}, 4));
+        for (const std::string& line : named(dir + "/a.bin", search(dir + "/a.bin")))
+            expected.push_back(line);
+        for (const std::string& line : named(dir + "/set.zip:x.bin", search(member_file)))
+            expected.push_back(line);
+        for (const char* name : {"/sub/deeper/b.bin", "/sub/none.bin"}) {
+            for (const std::string& line : named(dir + name, search(dir + name)))
+                expected.push_back(line);
+        }
+        if (!options.empty()) {
+            // JSON lines name the file (and the member) inside the object instead.
+            for (std::string& line : expected) {
+                const size_t colon = line.find(":{");
+                const std::string name = line.substr(0, colon);
+                const size_t zip = name.find(".zip:");
+                const std::string members = zip == std::string::npos
+                                                ? "\"file\":\"" + name + "\","
+                                                : "\"file\":\"" + name.substr(0, zip + 4) +
+                                                      "\",\"member\":\"" + name.substr(zip + 5) +
+                                                      "\",";
+                line = "{" + members + line.substr(colon + 2);
+            }
+        }
+        std::vector<std::string> args = {"grep", "Sword", dir};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ToolRun run = run_tool(args);
+        EXPECT_EQ(0, run.status) << run.err;
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(expected, lines_of(run.out));
+        EXPECT_EQ(4u, expected.size()); // Sword twice in a.bin, once in the member, once in b.bin
+    }
+}
+
+TEST(ToolGrep, ExitsAsGrepDoesAndReportsWhatItCannotRead) {
+    Collection collection;
+    const std::string& dir = collection.dir;
+    const std::string locked = dir + "/sub/locked.bin";
+    write_file(locked, Collection::rom_with({"Sword"}, 9));
+    chmod(locked.c_str(), 0);
+    write_file(dir + "/broken.zip", {'P', 'K', 3, 4, 'n', 'o', 't'});
+    chmod((dir + "/broken.zip").c_str(), 0644);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        size_t lines;        // on standard output
+        std::string message; // standard error holds it; "" for an empty standard error
+    };
+    const Case cases[] = {
+        {{"grep", "Sword", dir + "/sub/none.bin", dir + "/sub/empty"}, 1, 0, ""},
+        {{"grep", "Sword", dir + "/a.bin"}, 0, 2, ""},
+        {{"grep", "Sword", dir + "/missing", dir + "/a.bin"},
+         2,
+         2,
+         dir + "/missing: no such file or folder"},
+        {{"grep", "Sword", dir}, 2, 4, dir + "/broken.zip: not a zip archive"},
+        {{"grep", "Sword", locked}, 2, 0, locked + ": cannot open for reading: Permission denied"},
+        {{"grep", "Sword", dir + "/sub"}, 2, 1, locked + ": cannot open for reading"},
+        {{"grep", "Sword"}, 2, 0, "missing PATH"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = run_tool_as_nobody(c.args);
+        const std::string name = c.args.back();
+        ASSERT_NE(126, run.status) << "could not give up root";
+        EXPECT_EQ(c.status, run.status) << name << ": " << run.err;
+        EXPECT_EQ(c.lines, lines_of(run.out).size()) << name << ": " << run.out;
+        if (c.message.empty())
+            EXPECT_EQ("", run.err) << name;
+        else
+            EXPECT_NE(std::string::npos, run.err.find(c.message)) << name << ": " << run.err;
+    }
+}
+
+TEST(ToolGrep, TakesSearchsOptionsAndNotesAFullList) {
+    Collection collection;
+    // 0x00 0x01 repeated: "ab" matches at every even offset, 3000 times.
+    std::vector<uint8_t> busy;
+    for (int i = 0; i < 3000; i++) {
+        busy.push_back(0);
+        busy.push_back(1);
+    }
+    collection.add("busy.bin", busy);
+    const std::string busy_path = collection.dir + "/busy.bin";
+    ToolRun listed = run_tool({"grep", "ab", busy_path});
+    EXPECT_EQ(0, listed.status);
+    EXPECT_EQ(size_t(MAX_MATCHES), lines_of(listed.out).size());
+    EXPECT_EQ(std::string(WEAK) + "vandrel-tool: " + busy_path +
+                  ": more than 1024 matches; the first 1024 are listed (--all lists every one)\n",
+              listed.err);
+    ToolRun all = run_tool({"grep", "--all", "ab", busy_path});
+    EXPECT_EQ(named(busy_path, run_tool({"search", "--all", busy_path, "ab"}).out),
+              lines_of(all.out));
+    EXPECT_EQ(3000u, lines_of(all.out).size());
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "reference_lines.h"
 #include "rom/rom_loader.h"
 #include "search/scan_filter.h"
+#include "search/scan_threads.h"
 
 namespace {
 
@@ -21,7 +22,13 @@ enum Flags {
     STOP_AFTER = 0xE, // bits 1..3: the stopping sink ends the scan after 1..8 matches
     STRETCHED = 0x10, // two more bytes n follow; the image is repeated to 4096 + n % 8192
                       // bytes, so that the scan crosses the filter's chunks of start offsets
+    SHARING = 0xE0,   // bits 5..7: the segment size and thread count of the shared scan
 };
+
+// Segments of start offsets for the shared scan, around the engines' blocks and the filter's
+// chunks; the shared scan runs on 2 or 3 threads with each.
+const uint64_t SHARED_SEGMENTS[8] = {
+    1, 7, 63, 64, 65, FILTER_CHUNK - 1, FILTER_CHUNK, FILTER_CHUNK + 1};
 
 struct Found {
     uint32_t offset;
@@ -165,12 +172,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check_found(by_engine.found, expected, text_read.size(), image_size);
     }
 
-    // A sink that says stop is not called again.
-    Collector some = {{}, size_t((flags & STOP_AFTER) >> 1) + 1};
-    relative_scan(rom, analysis, collect, &some);
-    FUZZ_CHECK(some.found.size() == std::min(some.stop_after, expected.size()));
-    for (size_t i = 0; i < some.found.size(); i++)
-        FUZZ_CHECK(same(some.found[i], expected[i]));
+    // The shared scan, also on a copy at an odd address, where every vector load is unaligned.
+    const int sharing = (flags & SHARING) >> 5;
+    const ScanPlan plan = {best_scan_engine(), 2 + sharing % 2, SHARED_SEGMENTS[sharing]};
+    ExactBuffer odd_buffer(rom_buffer.length() + 1);
+    memcpy(odd_buffer.data() + 1, rom_buffer.data(), rom_buffer.length());
+    const RomView odd_rom = {odd_buffer.data() + 1, rom_buffer.length(), image_size};
+    for (const RomView* view : {&rom, &odd_rom}) {
+        Collector shared = {{}, 0};
+        relative_scan_shared(plan, *view, analysis, collect, &shared);
+        check_found(shared.found, expected, text_read.size(), image_size);
+    }
+
+    // A sink that says stop is not called again, by the plain scan nor by the shared one.
+    const size_t stop_after = size_t((flags & STOP_AFTER) >> 1) + 1;
+    for (int shared = 0; shared < 2; shared++) {
+        Collector some = {{}, stop_after};
+        if (shared)
+            relative_scan_shared(plan, rom, analysis, collect, &some);
+        else
+            relative_scan(rom, analysis, collect, &some);
+        FUZZ_CHECK(some.found.size() == std::min(some.stop_after, expected.size()));
+        for (size_t i = 0; i < some.found.size(); i++)
+            FUZZ_CHECK(same(some.found[i], expected[i]));
+    }
 
     // The table: the first MAX_MATCHES matches with their lines, one notice of each kind at
     // most, and the records behind the last one as an earlier search left them.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/exact_buffer.h"
+#include "tests/unit/found_match.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,20 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct Found {
-    uint32_t offset;
-    int lower_base, upper_base, digit_base;
-    bool operator==(const Found& o) const {
-        return offset == o.offset && lower_base == o.lower_base && upper_base == o.upper_base &&
-               digit_base == o.digit_base;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Found& f) {
-    return out << "{offset " << f.offset << ", bases " << f.lower_base << "/" << f.upper_base << "/"
-               << f.digit_base << "}";
-}
 
 bool collect(void* context, uint32_t offset, const MatchBases& bases) {
     static_cast<std::vector<Found>*>(context)->push_back(

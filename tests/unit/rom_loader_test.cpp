@@ -29,7 +29,8 @@ class RomLoader : public ::testing::Test {
     std::string file_of(size_t length, const std::string& name = "rom.bin") {
         std::string path = directory + "/" + name;
         std::vector<char> bytes(length);
-        for (size_t i = 0; i < length; i++) bytes[i] = char(0xA5 ^ (i * 7));
+        for (size_t i = 0; i < length; i++)
+            bytes[i] = char(0xA5 ^ (i * 7));
         std::ofstream(path, std::ios::binary).write(bytes.data(), bytes.size());
         return path;
     }
@@ -41,7 +42,11 @@ TEST_F(RomLoader, BufferIsAtLeast64KiBAndZeroBehindAShortFile) {
     struct Case {
         size_t file_length;
         size_t buffer_length;
-    } cases[] = {{1, 65536}, {65535, 65536}, {65536, 65536}, {65537, 65537}, {200000, 200000},
+    } cases[] = {{1, 65536},
+                 {65535, 65536},
+                 {65536, 65536},
+                 {65537, 65537},
+                 {200000, 200000},
                  // from 2 MiB on the buffer takes large pages, and small ones for the tail
                  {(2 << 20) + 3, (2 << 20) + 3}};
     for (const Case& c : cases) {
@@ -51,7 +56,8 @@ TEST_F(RomLoader, BufferIsAtLeast64KiBAndZeroBehindAShortFile) {
         ASSERT_EQ(image.buffer_length, c.buffer_length);
         for (size_t i = 0; i < c.file_length; i++)
             ASSERT_EQ(image.data[i], uint8_t(0xA5 ^ (i * 7))) << i;
-        for (size_t i = c.file_length; i < c.buffer_length; i++) ASSERT_EQ(image.data[i], 0) << i;
+        for (size_t i = c.file_length; i < c.buffer_length; i++)
+            ASSERT_EQ(image.data[i], 0) << i;
         free_rom_image(&image);
     }
 }
@@ -92,6 +98,29 @@ TEST_F(RomLoader, FailuresLeaveThePreviousImageUntouched) {
     EXPECT_EQ(status, LOAD_CANNOT_OPEN);
 }
 
+// One buffer for many files: each image as load_rom_file gives it, whatever came before.
+TEST_F(RomLoader, AReusedBufferHoldsEachFileWithZerosBehindIt) {
+    std::vector<uint8_t> buffer(300000, 0xEE);
+    const size_t lengths[] = {200000, 1, 70000, 65536};
+    for (size_t length : lengths) {
+        std::string path = file_of(length);
+        RomView view;
+        ASSERT_EQ(LOAD_OK, load_rom_file_reusing(path.c_str(), &buffer, &view)) << length;
+        EXPECT_EQ(buffer.data(), view.data);
+        EXPECT_EQ(length, view.size);
+        ASSERT_EQ(rom_buffer_length(uint32_t(length)), view.buffer_length);
+        for (size_t i = 0; i < length; i++)
+            ASSERT_EQ(uint8_t(0xA5 ^ (i * 7)), view.data[i]) << i;
+        for (size_t i = length; i < view.buffer_length; i++)
+            ASSERT_EQ(0, view.data[i]) << i << " of " << length;
+    }
+    mkdir((directory + "/folder").c_str(), 0700);
+    RomView view;
+    EXPECT_EQ(LOAD_NOT_A_FILE,
+              load_rom_file_reusing((directory + "/folder").c_str(), &buffer, &view));
+    EXPECT_EQ(LOAD_EMPTY, load_rom_file_reusing(file_of(0, "empty.bin").c_str(), &buffer, &view));
+}
+
 TEST_F(RomLoader, FileOf4GiBOrMoreIsRefused) {
     std::string path = directory + "/huge.bin";
     int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
@@ -127,7 +156,8 @@ TEST_F(RomLoader, LargeFileReadInHalvesLandsWholeAndNoticesAShortHalf) {
     }
     ASSERT_EQ(read_rom_bytes(fd, uint32_t(length), &image), LOAD_OK);
     ASSERT_EQ(image.buffer_length, length);
-    for (size_t at : marks) EXPECT_EQ(image.data[at], uint8_t(0xC0 + at % 61)) << at;
+    for (size_t at : marks)
+        EXPECT_EQ(image.data[at], uint8_t(0xC0 + at % 61)) << at;
     EXPECT_EQ(image.data[12345], 0);
     free_rom_image(&image);
 

@@ -68,7 +68,8 @@ std::vector<uint32_t> passing_offsets(const uint8_t* data, uint32_t begin, int c
     return offsets;
 }
 
-// Every count from 1 to past two blocks of 64, with the buffer ending on the last byte the
+// Every count from 1 to past two blocks of 64, counts around the groups of 256 offsets the
+// wide engines test at once, and a whole chunk, with the buffer ending on the last byte the
 // filter may read (begin + count - 1 + length): ASan catches any vector load past it.
 TEST(FilterOffsets, EveryEngineListsExactlyThePassingOffsetsUpToTheBufferEnd) {
     std::mt19937 rng(99);
@@ -82,7 +83,13 @@ TEST(FilterOffsets, EveryEngineListsExactlyThePassingOffsetsUpToTheBufferEnd) {
         ScanFilter filter;
         build_scan_filter(analysis, &filter);
         ASSERT_EQ(2, filter.pair_count) << text;
-        for (int count = 1; count <= 150; count++) {
+        std::vector<int> counts;
+        for (int count = 1; count <= 150; count++)
+            counts.push_back(count);
+        for (int count :
+             {255, 256, 257, 319, 320, 511, 512, 513, 1000, FILTER_CHUNK - 1, FILTER_CHUNK})
+            counts.push_back(count);
+        for (int count : counts) {
             const uint32_t begin = rng() % 40;
             const size_t length = begin + count - 1 + analysis.length;
             std::unique_ptr<uint8_t[]> data(new uint8_t[length]);
@@ -123,6 +130,9 @@ TEST(ScanEngines, VectorEnginesRunOnX86) {
     EXPECT_TRUE(scan_engine_available(SCAN_ENGINE_SSE2));
     EXPECT_GE(best_scan_engine(), SCAN_ENGINE_SSE2);
     EXPECT_EQ(__builtin_cpu_supports("avx2") != 0, scan_engine_available(SCAN_ENGINE_AVX2));
+    EXPECT_EQ(__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512vl"),
+              scan_engine_available(SCAN_ENGINE_AVX512));
 #else
     EXPECT_EQ(SCAN_ENGINE_PORTABLE, best_scan_engine());
 #endif

@@ -33,6 +33,12 @@ bool open_rom(const std::string& path, bool deinterleave, LoadedRom* rom, FILE* 
     return true;
 }
 
+uint64_t search_image(const ToolOptions& options, const RomView& rom, MatchTable* table,
+                      LineSink sink, void* context, bool* table_full) {
+    return search_image_lines(rom, options.text, SearchOutput{options.all, options.json}, table,
+                              sink, context, table_full);
+}
+
 bool check_offset(const std::string& rom_path, const char* what, uint64_t offset, uint32_t rom_size,
                   FILE* err) {
     if (offset < rom_size) return true;

@@ -32,6 +32,12 @@ struct LoadedRom {
 // reported and left as it is, since a tool cannot ask.
 bool open_rom(const std::string& path, bool deinterleave, LoadedRom* rom, FILE* err);
 
+// The lines search prints for one image with the options it was given (search_image_lines
+// with them), each handed to the sink; *table_full as there. search runs it on the ROM, grep
+// on every file, so both print the same. Returns the lines.
+uint64_t search_image(const ToolOptions& options, const RomView& rom, MatchTable* table,
+                      LineSink sink, void* context, bool* table_full);
+
 // Reports "WHAT N (0xN) is past the end of the image" unless offset < rom_size.
 bool check_offset(const std::string& rom_path, const char* what, uint64_t offset, uint32_t rom_size,
                   FILE* err);

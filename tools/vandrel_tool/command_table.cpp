@@ -10,6 +10,7 @@ extern const ToolCommandRow DEINTERLEAVE_COMMAND;
 extern const ToolCommandRow DUMP_COMMAND;
 extern const ToolCommandRow INSERT_COMMAND;
 extern const ToolCommandRow VALUES_COMMAND;
+extern const ToolCommandRow GREP_COMMAND;
 
 const ToolCommandRow* const TOOL_COMMANDS[] = {
     &SEARCH_COMMAND,       // COMMAND_SEARCH, commands/search_command.cpp
@@ -17,7 +18,9 @@ const ToolCommandRow* const TOOL_COMMANDS[] = {
     &TILES_COMMAND,        // COMMAND_TILES
     &TABLE_COMMAND,        // COMMAND_TABLE
     &DEINTERLEAVE_COMMAND, // COMMAND_DEINTERLEAVE
-    &DUMP_COMMAND,         &INSERT_COMMAND,
+    &DUMP_COMMAND,         // commands/dump_command.cpp
+    &INSERT_COMMAND,       // commands/insert_command.cpp
+    &GREP_COMMAND,         // commands/grep_command.cpp
     &VALUES_COMMAND,       // commands/values_command.cpp
 };
 const int TOOL_COMMAND_COUNT = int(sizeof TOOL_COMMANDS / sizeof TOOL_COMMANDS[0]);

@@ -24,7 +24,60 @@ std::string json_base(int base) {
     return base > 255 ? "null" : std::to_string(base);
 }
 
+struct LinePrinter {
+    const RomView* rom;
+    const SearchOutput* output;
+    LineSink sink;
+    void* context;
+    uint64_t printed;
+};
+
+void print_line(LinePrinter* printer, uint32_t offset, const MatchBases& bases, const char* line) {
+    printer->sink(printer->context, printer->output->json ? match_json(*printer->rom, offset, bases)
+                                                          : std::string(line));
+    printer->printed++;
+}
+
+bool print_every_match(void* context, uint32_t offset, const MatchBases& bases) {
+    LinePrinter* printer = static_cast<LinePrinter*>(context);
+    char line[MATCH_LINE_SIZE] = "";
+    if (!printer->output->json)
+        format_match_line(line, sizeof line, *printer->rom, offset, bases.lower_base,
+                          bases.upper_base, bases.digit_base);
+    print_line(printer, offset, bases, line);
+    return true;
+}
+
+// The search notices take no context; each thread's search reaches its own flag.
+thread_local bool table_was_full;
+
+void note_table_full() {
+    table_was_full = true;
+}
+
 } // namespace
+
+uint64_t search_image_lines(const RomView& rom, const std::string& text, const SearchOutput& output,
+                            MatchTable* table, LineSink sink, void* context, bool* table_full) {
+    LinePrinter printer = {&rom, &output, sink, context, 0};
+    *table_full = false;
+    if (output.all) {
+        TextAnalysis analysis;
+        analyse_text(text.c_str(), &analysis);
+        relative_scan(rom, analysis, print_every_match, &printer);
+        return printer.printed;
+    }
+    // The table the result list shows, filled exactly as the search button fills it.
+    table_was_full = false;
+    relative_search(rom, text.c_str(), table, SearchNotices{nullptr, note_table_full});
+    for (int i = 0; i < table->match_count; i++) {
+        const MATCH& record = table->matches[i];
+        MatchBases bases = {record.lower_base, record.upper_base, record.digit_base};
+        print_line(&printer, uint32_t(record.offset), bases, record.line);
+    }
+    *table_full = table_was_full;
+    return printer.printed;
+}
 
 bool find_nth_match(const RomView& rom, const TextAnalysis& analysis, uint64_t n, FoundMatch* found,
                     uint64_t* count) {

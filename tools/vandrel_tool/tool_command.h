@@ -61,3 +61,6 @@ CLI::Option* add_flag_option(CLI::App* command, const char* names, bool* value);
 void add_deinterleave_option(CLI::App* command, ToolOptions* options);
 // --kana, --classes and --units, shared by search, table and hex.
 void add_class_options(CLI::App* command, ClassOptions* options);
+// Every option of search (--all, --json, --deinterleave), declared once for search and for
+// grep, which takes them all: an option added here reaches both.
+void add_search_options(CLI::App* command, ToolOptions* options);

@@ -99,6 +99,12 @@ void add_class_options(CLI::App* command, ClassOptions* options) {
     add_value_option(command, "--units", &options->units);
 }
 
+void add_search_options(CLI::App* command, ToolOptions* options) {
+    add_flag_option(command, "--all", &options->all);
+    add_flag_option(command, "--json", &options->json);
+    add_deinterleave_option(command, options);
+}
+
 bool parse_tool_command_line(int argc, const char* const* argv, ToolOptions* options,
                              DeclaredCommand* declared, std::string* error) {
     *options = ToolOptions{};

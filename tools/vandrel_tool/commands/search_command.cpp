@@ -47,71 +47,23 @@ const char SEARCH_HELP[] =
     "Matches are numbered from 1 in this order; hex --match and table --match count the same\n"
     "way.\n";
 
-// The search notices take no context, so they reach the stream through here.
-FILE* notice_stream = stderr;
-bool table_was_full = false;
-
-void warn_weak_text() {
-    std::fputs(WEAK_TEXT_WARNING, notice_stream);
-}
-
-void note_table_full() {
-    table_was_full = true;
-}
-
-struct SearchPrinter {
-    const RomView* rom;
-    bool json;
-    FILE* out;
-    uint64_t printed;
-};
-
-void print_match(SearchPrinter* printer, uint32_t offset, const MatchBases& bases,
-                 const char* line) {
-    if (printer->json) {
-        std::string object = match_json(*printer->rom, offset, bases);
-        std::fprintf(printer->out, "%s\n", object.c_str());
-    } else {
-        std::fprintf(printer->out, "%s\n", line);
-    }
-    printer->printed++;
-}
-
-bool print_every_match(void* context, uint32_t offset, const MatchBases& bases) {
-    SearchPrinter* printer = static_cast<SearchPrinter*>(context);
-    char line[MATCH_LINE_SIZE];
-    format_match_line(line, sizeof line, *printer->rom, offset, bases.lower_base, bases.upper_base,
-                      bases.digit_base);
-    print_match(printer, offset, bases, line);
-    return true;
+void print_line(void* context, const std::string& line) {
+    std::fprintf(static_cast<FILE*>(context), "%s\n", line.c_str());
 }
 
 int run_search(const ToolOptions& options, FILE* out, FILE* err) {
     LoadedRom rom;
     if (!open_rom(options.rom_path, options.deinterleave, &rom, err)) return TOOL_EXIT_INPUT;
-    const RomView view = rom.view();
-    SearchPrinter printer = {&view, options.json, out, 0};
-    if (options.all) {
-        TextAnalysis analysis;
-        analyse_text(options.text.c_str(), &analysis);
-        if (is_weak_text(analysis)) std::fputs(WEAK_TEXT_WARNING, err);
-        relative_scan(view, analysis, print_every_match, &printer);
-    } else {
-        // The table the result list shows, filled exactly as the search button fills it.
-        std::unique_ptr<MatchTable> table(new MatchTable);
-        notice_stream = err;
-        table_was_full = false;
-        relative_search(view, options.text.c_str(), table.get(),
-                        SearchNotices{warn_weak_text, note_table_full});
-        for (int i = 0; i < table->match_count; i++) {
-            const MATCH& record = table->matches[i];
-            MatchBases bases = {record.lower_base, record.upper_base, record.digit_base};
-            print_match(&printer, uint32_t(record.offset), bases, record.line);
-        }
-        std::fflush(out);
-        if (table_was_full) std::fputs(TABLE_FULL_WARNING, err);
-    }
-    if (printer.printed == 0) report(err, options.rom_path, "no match of \"" + options.text + "\"");
+    TextAnalysis analysis;
+    analyse_text(options.text.c_str(), &analysis);
+    if (is_weak_text(analysis)) std::fputs(WEAK_TEXT_WARNING, err);
+    std::unique_ptr<MatchTable> table(new MatchTable);
+    bool table_full = false;
+    const uint64_t printed =
+        search_image(options, rom.view(), table.get(), print_line, out, &table_full);
+    std::fflush(out);
+    if (table_full) std::fputs(TABLE_FULL_WARNING, err);
+    if (printed == 0) report(err, options.rom_path, "no match of \"" + options.text + "\"");
     return TOOL_EXIT_OK;
 }
 
@@ -136,9 +88,7 @@ DeclaredCommand declare_search(CLI::App* command, ToolOptions* options) {
         add_positional(command, "ROM", &options->rom_path),
         add_positional(command, "TEXT", &options->text),
     };
-    add_flag_option(command, "--all", &options->all);
-    add_flag_option(command, "--json", &options->json);
-    add_deinterleave_option(command, options);
+    add_search_options(command, options);
     auto classes = std::make_shared<ClassOptions>();
     add_class_options(command, classes.get());
     DeclaredCommand declared;
