@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "app/palette.h"
 #include "app/settings.h"
 #include "app/title_line.h"
+#include "options/config_dir.h"
 #include "rom/rom_screen.h"
 
 static void on_close_button() { close_requested = true; }
@@ -68,9 +71,20 @@ static void draw_background(BITMAP* picture) {
     blit(picture, screen, 0, 0, 320, 240, 320, 240);
 }
 
+// The settings and options files lie in the current directory after a start from a shell,
+// in the user's configuration folder after a start from the desktop menu.
+static void choose_config_directory(StartedFrom started_from) {
+    const std::string directory =
+        config_directory(started_from, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    std::string error;
+    if (!make_config_directory(directory, &error))
+        std::fprintf(stderr, "vandrel: %s; the settings will not be kept\n", error.c_str());
+    set_config_directory(directory);
+}
+
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+    const bool from_menu = argc > 1 && std::strcmp(argv[1], "--from-menu") == 0;
+    choose_config_directory(from_menu ? StartedFrom::menu : StartedFrom::shell);
     // Bytes 0x80..0xFF are characters of the font, not parts of UTF-8 sequences.
     set_uformat(U_ASCII);
     allow_late_wakeups(); // before the library starts its threads, which inherit it
@@ -87,8 +101,12 @@ int main(int argc, char** argv) {
     }
 
     set_color_depth(8);
-    std::string data_path = data_file_path(program_path(have_display));
-    DATAFILE* data = load_datafile(data_path.c_str());
+    DATAFILE* data = nullptr;
+    for (const std::string& path :
+         data_file_candidates(program_path(have_display), INSTALLED_DATA_DIR)) {
+        data = load_datafile(path.c_str());
+        if (data) break;
+    }
     if (!data) {
         printf("Error Loading: %s!\n", DATA_FILE_NAME);
         return 1;
@@ -115,13 +133,13 @@ int main(int argc, char** argv) {
           NULL, 0, 0);
     apply_palette(app_palette);
 
-    if (read_settings(SETTINGS_FILE_NAME, rom_path, search_text)) reload_rom();
+    if (read_settings(settings_file_path().c_str(), rom_path, search_text)) reload_rom();
 
     show_mouse(screen);
     do_dialog(main_dialog, -1);
 
     free_rom_image(&rom);
-    write_settings(SETTINGS_FILE_NAME, rom_path, search_text);
+    write_settings(settings_file_path().c_str(), rom_path, search_text);
     unload_datafile(data);
     destroy_app_font(app_font);
     return 0;
