@@ -7,7 +7,7 @@
 # Usage: scripts/package.sh [--build-dir DIR] [--out DIR] [--no-lintian]
 #   --build-dir DIR  package this build tree as it is (already built); by default build/ is
 #                    brought up to date first, as by scripts/build.sh
-#   --out DIR        where the .deb goes (the project's root by default)
+#   --out DIR        where the .deb goes (the current directory by default)
 #   --no-lintian     skip the check
 # Prints the path of the package on its last line.
 set -euo pipefail
@@ -15,7 +15,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 
 build=""
-out="$root"
+out="$PWD"
 lintian=1
 while [[ $# -gt 0 ]]; do
     case "$1" in
