@@ -9,17 +9,17 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/app_font_allegro.h"
-#include "app/app_state.h"
 #include "app/data_path.h"
-#include "app/display.h"
-#include "app/gui.h"
 #include "app/main_screen.h"
-#include "app/palette.h"
 #include "app/settings.h"
-#include "app/title_line.h"
 #include "options/config_dir.h"
 #include "rom/rom_screen.h"
+#include "ui/app_font_allegro.h"
+#include "ui/app_state.h"
+#include "ui/display.h"
+#include "ui/gui.h"
+#include "ui/palette.h"
+#include "ui/title_line.h"
 
 static void on_close_button() { close_requested = true; }
 
@@ -133,13 +133,14 @@ int main(int argc, char** argv) {
           NULL, 0, 0);
     apply_palette(app_palette);
 
-    if (read_settings(settings_file_path().c_str(), rom_path, search_text)) reload_rom();
+    const std::string settings_path = config_file_path(SETTINGS_FILE_NAME);
+    if (read_settings(settings_path.c_str(), rom_path, search_text)) reload_rom();
 
     show_mouse(screen);
     do_dialog(main_dialog, -1);
 
     free_rom_image(&rom);
-    write_settings(settings_file_path().c_str(), rom_path, search_text);
+    write_settings(settings_path.c_str(), rom_path, search_text);
     unload_datafile(data);
     destroy_app_font(app_font);
     return 0;

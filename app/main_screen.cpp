@@ -1,16 +1,16 @@
 #include "app/main_screen.h"
 
-#include <cstring>
-#include <ctime>
-
-#include "app/app_state.h"
-#include "app/gui.h"
-#include "app/palette.h"
-#include "app/title_line.h"
 #include "hexview/hex_screen.h"
 #include "rom/rom_screen.h"
 #include "search/search_screen.h"
 #include "tileview/tile_screen.h"
+#include "ui/app_state.h"
+#include "ui/clock.h"
+#include "ui/gui.h"
+#include "ui/palette.h"
+
+// "&Hex View": the hex view opened at the selected result.
+static int hex_view_proc(int msg, DIALOG* d, int c);
 
 static char column_heading[] =
     " Offset        Hex Data          Ascii Text   Rel.Offsets   Rel.Text";
@@ -38,39 +38,8 @@ DIALOG main_dialog[] = {
 // clang-format on
 static_assert(sizeof main_dialog / sizeof main_dialog[0] == MAIN_END + 1, "one row per object");
 
-// The time the title line shows; one record for every screen that has the clock.
-static struct tm clock_shown;
+static void open_hex_view_of_selection() { open_hex_view(main_dialog[MAIN_RESULT_LIST].d1); }
 
-static struct tm local_time_now() {
-    time_t now = time(NULL);
-    struct tm local;
-    localtime_r(&now, &local);
-    return local;
-}
-
-int clock_proc(int msg, DIALOG* d, int c) {
-    (void)c;
-    switch (msg) {
-    case MSG_START: clock_shown = local_time_now(); break;
-    case MSG_IDLE: {
-        struct tm now = local_time_now();
-        if (now.tm_sec == clock_shown.tm_sec && now.tm_min == clock_shown.tm_min &&
-            now.tm_hour == clock_shown.tm_hour)
-            break;
-        clock_shown = now;
-        // The pointer is drawn into the screen: lift it so the new text does not cut it.
-        show_mouse(NULL);
-        d->proc(MSG_DRAW, d, 0);
-        show_mouse(screen);
-        break;
-    }
-    case MSG_DRAW: {
-        char line[128];
-        format_title_line(line, sizeof line, clock_shown.tm_hour, clock_shown.tm_min,
-                          clock_shown.tm_sec);
-        textout_ex(screen, font, line, 0, 0, UI_LIGHT_YELLOW, UI_RED);
-        break;
-    }
-    }
-    return D_O_K;
+static int hex_view_proc(int msg, DIALOG* d, int c) {
+    return button_action(msg, d, c, open_hex_view_of_selection);
 }

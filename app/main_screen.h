@@ -9,6 +9,3 @@ enum MainDialogRow {
     MAIN_FILE_LABEL, MAIN_FILE_PATH, MAIN_CLOCK, MAIN_CHANGE_FILE, MAIN_SEARCH, MAIN_HEX_VIEW,
     MAIN_GFX_VIEW, MAIN_EXIT, MAIN_IDLE, MAIN_END
 };
-
-// The title line with the clock; the hex view uses it too.
-int clock_proc(int msg, DIALOG* d, int c);

@@ -1,9 +1,9 @@
 #include "hexview/hex_screen.h"
 
-#include "app/app_state.h"
-#include "app/gui.h"
-#include "app/main_screen.h"
-#include "app/palette.h"
+#include "ui/app_state.h"
+#include "ui/clock.h"
+#include "ui/gui.h"
+#include "ui/palette.h"
 
 static char hex_column_titles[] =
     " Offset                      Hex Data                      Relative Text";
@@ -36,12 +36,10 @@ const char* hex_list_getter(int index, int* list_size) {
     return hex_line;
 }
 
-static void open_hex_view() {
-    HexOpening opening = hex_opening(search_results, main_dialog[MAIN_RESULT_LIST].d1);
+void open_hex_view(int selected_result) {
+    HexOpening opening = hex_opening(search_results, selected_result);
     hex_bases = opening.bases;
     hex_dialog[HEX_LIST].d1 = opening.selected_line;
     if (!opening.has_result) show_warning("No Result Selected or", "no file loaded.");
     do_dialog(hex_dialog, -1);
 }
-
-int hex_view_proc(int msg, DIALOG* d, int c) { return button_action(msg, d, c, open_hex_view); }

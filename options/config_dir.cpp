@@ -4,7 +4,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "app/settings.h"
 #include "options/options_file.h"
 
 namespace {
@@ -60,8 +59,8 @@ const std::string& current_config_directory() {
     return chosen_directory;
 }
 
-std::string settings_file_path() {
-    return chosen_directory + SETTINGS_FILE_NAME;
+std::string config_file_path(const std::string& file_name) {
+    return chosen_directory + file_name;
 }
 
 std::string options_file_path() {

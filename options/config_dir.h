@@ -26,6 +26,7 @@ bool make_config_directory(const std::string& directory, std::string* error);
 void set_config_directory(const std::string& directory);
 const std::string& current_config_directory();
 
-// The two files in the chosen directory.
-std::string settings_file_path();
+// A file of that directory: config_file_path(SETTINGS_FILE_NAME) is the settings file.
+std::string config_file_path(const std::string& file_name);
+// The options file, config_file_path(OPTIONS_FILE_NAME).
 std::string options_file_path();

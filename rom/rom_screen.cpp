@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
-#include "app/gui.h"
-#include "app/text_fit.h"
 #include "rom/genesis.h"
+#include "ui/app_state.h"
+#include "ui/gui.h"
+#include "ui/text_fit.h"
 
 // Offers to convert an interleaved Genesis image; asked again at every load.
 static void genesis_check() {

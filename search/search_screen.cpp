@@ -1,8 +1,8 @@
 #include "search/search_screen.h"
 
-#include "app/app_state.h"
-#include "app/gui.h"
 #include "search/relative_search.h"
+#include "ui/app_state.h"
+#include "ui/gui.h"
 
 static void warn_weak_text() { show_warning("This string may produce", "too many matches!"); }
 static void warn_table_full() { show_warning("1024 matches found. All", "further matches are ignored!"); }

@@ -1,9 +1,9 @@
 #include "tileview/mode_screen.h"
 
-#include "app/app_state.h"
-#include "app/gui.h"
-#include "app/palette.h"
 #include "tileview/tile_format.h"
+#include "ui/app_state.h"
+#include "ui/gui.h"
+#include "ui/palette.h"
 
 // The radio buttons' labels and groups come from MODE_CHOICES, row for row.
 // clang-format off

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/palette.h"
+#include "ui/palette.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
-#include "app/display.h"
-#include "app/gui.h"
-#include "app/palette.h"
 #include "tileview/mode_screen.h"
 #include "tileview/tile_navigation.h"
+#include "ui/app_state.h"
+#include "ui/display.h"
+#include "ui/gui.h"
+#include "ui/palette.h"
 
 static const int TILE_AREA_X = 64;
 

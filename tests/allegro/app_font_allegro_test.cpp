@@ -1,4 +1,4 @@
-#include "app/app_font_allegro.h"
+#include "ui/app_font_allegro.h"
 
 #include "data/app_font.h"
 

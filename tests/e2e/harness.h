@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/palette.h"
 #include "tileview/tile_decode.h"
+#include "ui/palette.h"
 
 namespace e2e {
 

@@ -1,8 +1,8 @@
 // The settings file: the fuzz input is the file, any length, any bytes.
 #include "app/settings.h"
 
-#include "app/text_fit.h"
 #include "rom/rom_loader.h"
+#include "ui/text_fit.h"
 
 #include <string>
 #include <vector>

@@ -35,10 +35,10 @@ TEST(ConfigDir, ShellStartKeepsTheCurrentDirectoryMenuStartTheConfigurationFolde
 
 TEST(ConfigDir, BothFilesLieInTheChosenDirectory) {
     set_config_directory("/home/ann/.config/vandrel");
-    EXPECT_EQ(settings_file_path(), "/home/ann/.config/vandrel/Vandrel2.ini");
+    EXPECT_EQ(config_file_path("Vandrel2.ini"), "/home/ann/.config/vandrel/Vandrel2.ini");
     EXPECT_EQ(options_file_path(), "/home/ann/.config/vandrel/Vandrel2.opt");
     set_config_directory("");
-    EXPECT_EQ(settings_file_path(), "Vandrel2.ini");
+    EXPECT_EQ(config_file_path("Vandrel2.ini"), "Vandrel2.ini");
     EXPECT_EQ(options_file_path(), "Vandrel2.opt");
 }
 

@@ -1,4 +1,4 @@
-#include "app/title_line.h"
+#include "ui/title_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/app_state.h"
+#include "ui/app_state.h"
 
 RomImage rom = {nullptr, 0, 0};
 char rom_path[ROM_PATH_SIZE];

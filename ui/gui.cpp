@@ -1,9 +1,9 @@
-#include "app/gui.h"
+#include "ui/gui.h"
 
 #include <sys/prctl.h>
 
-#include "app/app_state.h"
-#include "app/palette.h"
+#include "ui/app_state.h"
+#include "ui/palette.h"
 
 PALETTE app_palette;
 

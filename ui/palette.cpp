@@ -1,4 +1,4 @@
-#include "app/palette.h"
+#include "ui/palette.h"
 
 const PaletteEntry UI_COLOURS[UI_COLOUR_COUNT] = {
     // index            red green blue

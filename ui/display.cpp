@@ -1,4 +1,4 @@
-#include "app/display.h"
+#include "ui/display.h"
 
 #include <allegro.h>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/text_fit.h"
+#include "ui/text_fit.h"
 
 std::string fit_to_width(const std::string& text, size_t max_chars) {
     const std::string ellipsis = "...";
