@@ -5,11 +5,13 @@
 #include "ui/gui.h"
 #include "ui/palette.h"
 
-// The radio buttons' labels and groups come from MODE_CHOICES, row for row.
+// The radio buttons' labels and groups come from MODE_CHOICES, row for row. The extra
+// layouts stand in a second column under the order, in the depth group; the frame is 20
+// pixels taller than the first column needs, to hold them.
 // clang-format off
 static DIALOG mode_dialog[] = {
     // proc          x    y    w    h    fg        bg        key flags       d1 d2 dp                dp2   dp3
-    {d_box_proc,     72,  24,  240, 192, UI_WHITE, UI_BLACK, 0,  D_EXIT,     0, 0, NULL,             NULL, NULL},
+    {d_box_proc,     72,  24,  240, 212, UI_WHITE, UI_BLACK, 0,  D_EXIT,     0, 0, NULL,             NULL, NULL},
     {d_radio_proc,   80,  40,  64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
     {d_radio_proc,   80,  50,  64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
     {d_radio_proc,   80,  60,  64,  10,  UI_WHITE, UI_BLACK, 0,  D_SELECTED, 0, 1, NULL,             NULL, NULL},
@@ -24,6 +26,11 @@ static DIALOG mode_dialog[] = {
     {d_radio_proc,   80,  170, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          1, 1, NULL,             NULL, NULL},
     {d_radio_proc,   160, 140, 64,  10,  UI_WHITE, UI_BLACK, 0,  D_SELECTED, 2, 1, NULL,             NULL, NULL},
     {d_radio_proc,   160, 150, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          2, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   160, 170, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   160, 180, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   160, 190, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   160, 200, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
+    {d_radio_proc,   160, 210, 64,  10,  UI_WHITE, UI_BLACK, 0,  0,          0, 1, NULL,             NULL, NULL},
     {d_button_proc,  80,  190, 48,  16,  UI_WHITE, UI_BLACK, 0,  D_EXIT,     0, 0, (void*)"&Back",   NULL, NULL},
     IDLE_ROW,
     {NULL,           0,   0,   0,   0,   0,        0,        0,  0,          0, 0, NULL,             NULL, NULL},

@@ -90,4 +90,29 @@ TEST(TileFormat, NothingSelectedLeavesTheFormat) {
     EXPECT_TRUE(same(apply(format, {}), format));
 }
 
+// The extra layouts sit in the depth group: choosing one sets its depth and layout and
+// leaves size and order; choosing a first-column depth again leaves the extra layout.
+TEST(TileFormat, ExtraLayoutsAndTheFirstColumnReplaceEachOther) {
+    struct Case {
+        ModeChoice choice;
+        int bpp, extra;
+    } cases[] = {{MODE_NES, 2, EXTRA_NES},
+                 {MODE_2BPP_REVERSED, 2, EXTRA_2BPP_REVERSED},
+                 {MODE_4BPP_REVERSED, 4, EXTRA_4BPP_REVERSED},
+                 {MODE_SNES_3BPP, 3, EXTRA_SNES_3BPP},
+                 {MODE_SNES_8BPP, 8, EXTRA_SNES_8BPP}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MODE_CHOICES[c.choice].group, 0);
+        const TileFormat chosen = apply({1, 1, 1, 16, 8}, {c.choice});
+        EXPECT_EQ(chosen.bpp, c.bpp) << MODE_CHOICES[c.choice].label;
+        EXPECT_EQ(chosen.extra, c.extra) << MODE_CHOICES[c.choice].label;
+        EXPECT_TRUE(same(chosen, {c.bpp, 1, 1, 16, 8})) << MODE_CHOICES[c.choice].label;
+        EXPECT_EQ(tile_bytes(chosen), uint32_t(c.bpp * 16)) << MODE_CHOICES[c.choice].label;
+
+        const TileFormat back = apply(chosen, {MODE_4PLANES, MODE_8X8});
+        EXPECT_EQ(back.extra, EXTRA_NONE);
+        EXPECT_TRUE(same(back, {4, 0, 1, 8, 8}));
+    }
+}
+
 } // namespace
