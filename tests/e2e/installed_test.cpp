@@ -2,6 +2,7 @@
 // programs run from there, with nothing of the build folder beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -46,6 +47,10 @@ TEST_F(Installed, LaysOutTheProgramsAndTheDesktopFiles) {
         "share/vandrel/Mornu.dat",
         "share/applications/org.vandrel.Vandrel.desktop",
         "share/metainfo/org.vandrel.Vandrel.metainfo.xml",
+        "share/man/man1/vandrel.1",
+        "share/man/man1/vandrel-tool.1",
+        "share/bash-completion/completions/vandrel",
+        "share/bash-completion/completions/vandrel-tool",
     };
     for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"})
         expected.push_back(std::string("share/icons/hicolor/") + size + "x" + size +
@@ -121,6 +126,91 @@ TEST_F(Installed, WindowStartedFromAShellFindsItsDataFile) {
     ASSERT_TRUE(session.key("Escape"));
     EXPECT_EQ(session.wait_exit(), 0);
     EXPECT_EQ(list_dir(session.work_dir()), std::vector<std::string>{"Vandrel2.ini"});
+}
+
+// What Tab offers after `words` (the last one being completed), from bash with Debian's
+// completion helpers and the installed completion file, run in `cwd`.
+std::vector<std::string> offered(const std::string& completion_file,
+                                 const std::vector<std::string>& words, const std::string& cwd) {
+    const char script[] =
+        "source /usr/share/bash-completion/bash_completion\n"
+        "source \"$1\"\n"
+        "shift\n"
+        "COMP_WORDS=(\"$@\")\n"
+        "COMP_CWORD=$(($# - 1))\n"
+        "COMP_LINE=\"$*\"\n"
+        "COMP_POINT=${#COMP_LINE}\n"
+        "function=$(complete -p \"$1\" | awk '{print $3}')\n"
+        "\"$function\" \"$1\" \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"\n"
+        "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+    std::vector<std::string> argv = {"bash", "-c", script, "bash", completion_file};
+    argv.insert(argv.end(), words.begin(), words.end());
+    RunResult run = run_program({"/bin/bash", argv, {"PATH=/usr/bin:/bin"}, cwd});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);)
+        if (!line.empty()) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+bool holds(const std::vector<std::string>& words, const std::string& word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+TEST_F(Installed, BashCompletesCommandsOptionsFormatsAndFiles) {
+    const std::string file = installed("share/bash-completion/completions/vandrel-tool");
+    ASSERT_TRUE(file_exists(file));
+    TempDir dir;
+    ASSERT_TRUE(write_file(dir.file("game.bin"), "x"));
+
+    EXPECT_EQ(offered(file, {"vandrel-tool", "ti"}, dir.path()), std::vector<std::string>{"tiles"});
+    const std::vector<std::string> commands = offered(file, {"vandrel-tool", ""}, dir.path());
+    for (const char* command : {"search", "hex", "tiles", "table", "deinterleave"})
+        EXPECT_TRUE(holds(commands, command)) << command;
+    EXPECT_EQ(offered(file, {"vandrel-tool", "tiles", "--fo"}, dir.path()),
+              std::vector<std::string>{"--format"});
+    const std::vector<std::string> formats =
+        offered(file, {"vandrel-tool", "tiles", "--format", "2"}, dir.path());
+    EXPECT_TRUE(holds(formats, "2bpp") && holds(formats, "2planes"));
+    EXPECT_TRUE(holds(offered(file, {"vandrel-tool", "search", "ga"}, dir.path()), "game.bin"));
+    EXPECT_TRUE(
+        holds(offered(file, {"vandrel-tool", "tiles", "-o", "ga"}, dir.path()), "game.bin"));
+    // An option of another command is not offered.
+    EXPECT_FALSE(holds(offered(file, {"vandrel-tool", "search", "--"}, dir.path()), "--format"));
+}
+
+// A manual page as man shows it in a terminal; fails the test on any complaint from groff.
+std::string rendered_page(const std::string& page) {
+    RunResult man = run_program({"/usr/bin/man",
+                                 {"man", "--warnings", "-E", "UTF-8", "-l", page},
+                                 {"PATH=/usr/bin:/bin", "MANWIDTH=100", "MANPAGER=cat"},
+                                 "",
+                                 Millis(30000)});
+    EXPECT_EQ(man.status, 0) << page << man.err;
+    EXPECT_EQ(man.err, "") << page;
+    return man.out;
+}
+
+TEST_F(Installed, ManualPagesReadAndTellEveryOptionTheHelpTells) {
+    for (const std::string program : {"vandrel", "vandrel-tool"}) {
+        const std::string text = rendered_page(installed("share/man/man1/" + program + ".1"));
+        EXPECT_NE(text.find("NAME\n       " + program + " - "), std::string::npos) << text;
+        EXPECT_NE(text.find("SYNOPSIS"), std::string::npos) << text;
+    }
+    const std::string text = rendered_page(installed("share/man/man1/vandrel-tool.1"));
+    const std::string tool = installed("bin/vandrel-tool");
+    for (const char* command : {"search", "hex", "tiles", "table", "deinterleave"}) {
+        EXPECT_NE(text.find(std::string("   ") + command + "\n"), std::string::npos) << command;
+        RunResult help = run_program({tool, {tool, command, "--help"}, {"PATH=/usr/bin:/bin"}});
+        std::istringstream lines(help.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("  -", 0) == 0) {
+                const std::string option = line.substr(2, line.find_first_of(" ,", 2) - 2);
+                EXPECT_NE(text.find(option), std::string::npos) << command << " " << option;
+            }
+    }
 }
 
 } // namespace

@@ -27,6 +27,10 @@ expected=(
     ./usr/share/metainfo/org.vandrel.Vandrel.metainfo.xml
     ./usr/share/doc/vandrel/copyright
     ./usr/share/doc/vandrel/changelog.gz
+    ./usr/share/man/man1/vandrel.1.gz
+    ./usr/share/man/man1/vandrel-tool.1.gz
+    ./usr/share/bash-completion/completions/vandrel
+    ./usr/share/bash-completion/completions/vandrel-tool
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/vandrel.png")
