@@ -203,7 +203,8 @@ TEST_F(Installed, ManualPagesReadAndTellEveryOptionTheHelpTells) {
     const std::string tool = installed("bin/vandrel-tool");
     for (const char* command : {"search", "hex", "tiles", "table", "deinterleave"}) {
         EXPECT_NE(text.find(std::string("   ") + command + "\n"), std::string::npos) << command;
-        RunResult help = run_program({tool, {tool, command, "--help"}, {"PATH=/usr/bin:/bin"}});
+        RunResult help =
+            run_program({tool, {tool, command, "--help"}, {"PATH=/usr/bin:/bin"}, ""});
         std::istringstream lines(help.out);
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("  -", 0) == 0) {

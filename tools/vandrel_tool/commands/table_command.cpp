@@ -21,7 +21,8 @@ const char TABLE_HELP[] =
     "Options:\n"
     "  --match N        use match N (1, the first, by default), counted as\n"
     "                   'vandrel-tool search --all' lists them\n"
-    "  -o OUT.tbl       write the table to this file instead of standard output\n"
+    "  -o, --output OUT.tbl\n"
+    "                   write the table to this file instead of standard output\n"
     "  --deinterleave   convert an interleaved Genesis image first\n";
 
 // What table's options said, before their values are checked.
