@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/main_screen.h"
 #include "app/settings.h"
 #include "app/start_arguments.h"
+#include "options/config_dir.h"
 #include "rom/rom_screen.h"
 #include "search/search_options_screen.h"
 #include "ui/app_font_allegro.h"
@@ -70,9 +72,11 @@ static std::string program_path(bool library_started) {
 
 // The settings file's full path, as the user is told it.
 static std::string settings_file_path() {
+    const std::string path = config_file_path(SETTINGS_FILE_NAME);
+    if (path[0] == '/') return path; // in the configuration folder
     std::vector<char> directory(4096);
-    if (!getcwd(directory.data(), directory.size())) return SETTINGS_FILE_NAME;
-    return std::string(directory.data()) + "/" + SETTINGS_FILE_NAME;
+    if (!getcwd(directory.data(), directory.size())) return path;
+    return std::string(directory.data()) + "/" + path;
 }
 
 // The settings could not be kept; the old file is as it was. The user hears why before the
@@ -99,6 +103,17 @@ static void draw_background(BITMAP* picture) {
     blit(picture, screen, 0, 0, 320, 240, 320, 240);
 }
 
+// The settings and options files lie in the current directory after a start from a shell,
+// in the user's configuration folder after a start from the desktop menu.
+static void choose_config_directory(StartedFrom started_from) {
+    const std::string directory =
+        config_directory(started_from, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    std::string error;
+    if (!make_config_directory(directory, &error))
+        std::fprintf(stderr, "vandrel: %s; the settings will not be kept\n", error.c_str());
+    set_config_directory(directory);
+}
+
 int main(int argc, char** argv) {
     const StartRequest start =
         read_start_arguments(std::vector<std::string>(argv + 1, argv + argc));
@@ -107,6 +122,7 @@ int main(int argc, char** argv) {
         fputs(start.err.c_str(), stderr);
         return start.exit_status;
     }
+    choose_config_directory(start.options.from_menu ? StartedFrom::menu : StartedFrom::shell);
     // Bytes 0x80..0xFF are characters of the font, not parts of UTF-8 sequences.
     set_uformat(U_ASCII);
     allow_late_wakeups(); // before the library starts its threads, which inherit it
@@ -124,8 +140,12 @@ int main(int argc, char** argv) {
     }
 
     set_color_depth(8);
-    std::string data_path = data_file_path(program_path(have_display));
-    DATAFILE* data = load_datafile(data_path.c_str());
+    DATAFILE* data = nullptr;
+    for (const std::string& path :
+         data_file_candidates(program_path(have_display), INSTALLED_DATA_DIR)) {
+        data = load_datafile(path.c_str());
+        if (data) break;
+    }
     if (!data) {
         printf("Error Loading: %s!\n", DATA_FILE_NAME);
         return 1;
@@ -152,7 +172,8 @@ int main(int argc, char** argv) {
           NULL, 0, 0);
     apply_palette(app_palette);
 
-    bool have_settings = read_settings(SETTINGS_FILE_NAME, rom_path, search_text);
+    const std::string settings_path = config_file_path(SETTINGS_FILE_NAME);
+    bool have_settings = read_settings(settings_path.c_str(), rom_path, search_text);
     if (!start.options.rom_file.empty())
         open_rom_file(start.options.rom_file.c_str());
     else if (have_settings)
@@ -164,7 +185,7 @@ int main(int argc, char** argv) {
 
     free_rom_image(&rom);
     std::string reason;
-    if (!write_settings(SETTINGS_FILE_NAME, rom_path, search_text, &reason))
+    if (!write_settings(settings_path.c_str(), rom_path, search_text, &reason))
         tell_settings_not_saved(reason);
     unload_datafile(data);
     destroy_app_font(app_font);

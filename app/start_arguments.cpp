@@ -13,6 +13,9 @@ void declare_start_options(CLI::App& app, StartOptions& options) {
     app.add_option("FILE", options.rom_file,
                    "ROM to open at start instead of the one remembered from the last run")
         ->type_name("");
+    app.add_flag("--from-menu", options.from_menu,
+                 "Keep the settings in ~/.config/vandrel/ instead of the current directory (the "
+                 "desktop menu starts Vandrel so)");
 }
 
 // The "Usage: ..." line of the help text.

@@ -7,6 +7,7 @@
 // one field and one line in declare_start_options (start_arguments.cpp).
 struct StartOptions {
     std::string rom_file; // FILE: opened at start instead of the remembered ROM; "" when not given
+    bool from_menu = false; // --from-menu: the settings live in ~/.config/vandrel/
 };
 
 // What to do with the command line: run with `options`, or print `out` (standard output) and

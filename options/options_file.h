@@ -3,7 +3,8 @@
 // view's table, palettes, ...): a small text file of `key=value` lines beside the settings
 // file. Each subsystem owns the keys it names ("search.units", "hexview.table"). A damaged,
 // missing or unreadable file reads as empty, so every choice falls back to its default and
-// the program always starts.
+// the program always starts. Its path is options_file_path() (options/config_dir.h), which
+// puts it beside the settings file wherever that lies.
 #include <string>
 #include <utility>
 #include <vector>

@@ -163,6 +163,8 @@ class Session {
 
     // The program's current directory, holding the option files.
     const std::string& work_dir() const { return work_dir_; }
+    // The program's HOME: holds work_dir().
+    const std::string& home_dir() const { return root_.path(); }
     std::string work_file(const std::string& name) const { return work_dir_ + "/" + name; }
     // Where the program was started from.
     const std::string& program_path() const { return program_path_; }

@@ -79,4 +79,26 @@ TEST(StartArguments, AnythingElseIsTheUsageAndStatusTwo) {
     }
 }
 
+
+// The desktop entry starts Vandrel with --from-menu, and a file when one was dropped on it.
+TEST(StartArguments, FromMenuSaysWhereTheSettingsLive) {
+    struct Case {
+        Words words;
+        bool from_menu;
+        std::string rom_file;
+    } cases[] = {
+        {{}, false, ""},
+        {{"--from-menu"}, true, ""},
+        {{"--from-menu", "game.sfc"}, true, "game.sfc"},
+        {{"game.sfc", "--from-menu"}, true, "game.sfc"},
+    };
+    for (const Case& c : cases) {
+        StartRequest request = read_start_arguments(c.words);
+        EXPECT_TRUE(request.run) << request.err;
+        EXPECT_EQ(request.options.from_menu, c.from_menu) << c.words.size();
+        EXPECT_EQ(request.options.rom_file, c.rom_file) << c.words.size();
+    }
+    EXPECT_NE(read_start_arguments({"--help"}).out.find("--from-menu"), std::string::npos);
+}
+
 } // namespace
