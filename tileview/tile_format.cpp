@@ -33,7 +33,20 @@ void set_if_given(int32_t& setting, int value) {
     if (value != -1) setting = value;
 }
 
+bool matches(int32_t setting, int value) {
+    return value == -1 || setting == value;
+}
+
 } // namespace
+
+void mode_choices_of(const TileFormat& format, bool selected[MODE_CHOICE_COUNT]) {
+    for (int choice = 0; choice < MODE_CHOICE_COUNT; ++choice) {
+        const ModeChoiceRow& row = MODE_CHOICES[choice];
+        selected[choice] = matches(format.bpp, row.bpp) && matches(format.packed, row.packed) &&
+                           matches(format.snes, row.snes) && matches(format.width, row.width) &&
+                           matches(format.height, row.height) && matches(format.extra, row.extra);
+    }
+}
 
 TileFormat apply_mode_choices(TileFormat format, const bool selected[MODE_CHOICE_COUNT]) {
     for (int choice = 0; choice < MODE_CHOICE_COUNT; ++choice) {

@@ -24,5 +24,10 @@ extern const ModeChoiceRow MODE_CHOICES[MODE_CHOICE_COUNT];
 // The first of the extra layouts' choices; the ones before it are the dialog's first column.
 constexpr int FIRST_EXTRA_CHOICE = MODE_NES;
 
+// The choices that stand for `format`: in each group the one whose values all match it, none
+// in a group that no choice matches. apply_mode_choices of them gives `format` back (packed
+// aside, which an extra layout does not look at).
+void mode_choices_of(const TileFormat& format, bool selected[MODE_CHOICE_COUNT]);
+
 // Applies every selected choice in table order; later ones overwrite earlier ones.
 TileFormat apply_mode_choices(TileFormat format, const bool selected[MODE_CHOICE_COUNT]);

@@ -135,7 +135,7 @@ static DIALOG gfx_dialog[] = {
     {page_down_proc,   4,  60,  48,  16,  UI_WHITE,        UI_BLACK, 0,   D_EXIT, 0,         0, (void*)"PGDn",             NULL, NULL},
     {d_text_proc,      0,  80,  64,  8,   UI_LIGHT_YELLOW, UI_BLACK, 0,   0,      0,         0, offset_text,               NULL, NULL},
     {mode_proc,        0,  160, 48,  16,  UI_WHITE,        UI_BLACK, 'm', D_EXIT, 0,         0, (void*)"&Mode",            NULL, NULL},
-    {d_button_proc,    0,  180, 48,  16,  UI_WHITE,        UI_BLACK, 0,   D_EXIT, 0,         0, (void*)"&Back",            NULL, NULL},
+    {back_button_proc, 0,  180, 48,  16,  UI_WHITE,        UI_BLACK, 'b', D_EXIT, 0,         0, (void*)"&Back",            NULL, NULL},
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_UP,    0, (void*)on_key_up,          NULL, NULL},
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_DOWN,  0, (void*)on_key_down,        NULL, NULL},
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_PGUP,  0, (void*)on_key_page_up,     NULL, NULL},
@@ -158,7 +158,8 @@ static void open_tile_view() {
         show_message("Error:", "No File loaded", "Nothing to view.", "Oops!");
         return;
     }
-    if (!set_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H)) fail_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H);
+    if (!switch_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H))
+        fail_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H);
     apply_tile_view_palette();
     show_mouse(screen);
 
@@ -166,7 +167,8 @@ static void open_tile_view() {
     format_offset_text(offset_text, sizeof offset_text, view_offset);
     do_dialog(gfx_dialog, -1);
 
-    if (!set_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H)) fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
+    if (!switch_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H))
+        fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
     restore_tile_view_ramp();
     write_ui_colours(app_palette);
     apply_palette(app_palette);
