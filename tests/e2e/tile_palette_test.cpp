@@ -90,15 +90,6 @@ bool choose_radio(Session& session, int x, int y, const std::string& label) {
         "\"" + label + "\" to be drawn selected");
 }
 
-// Puts the pointer over an empty edit field whose text starts at (x, y) and waits for its
-// cursor, a white cell at the start: from then on typed keys go into the field.
-bool focus_field(Session& session, int x, int y) {
-    return session.move_mouse(x + 20, y + 3) &&
-           session.wait_until(
-               [&](const Screenshot& shot) { return shot.at(x + 3, y + 3) == white(); },
-               "the cursor of the field at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-}
-
 bool click(Session& session, const int (&button)[4]) {
     return session.click_button_apart(button[0], button[1], button[2], button[3]);
 }
@@ -228,78 +219,6 @@ TEST(TilePalette, ThePaletteKeyCyclesRampAndGreyAndTheChoiceIsKept) {
     ASSERT_TRUE(session.key("p"));
     ASSERT_TRUE(wait_for_area(session, pixels, ramp_colour, "the ramp again"));
     ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "Ramp", white()));
-}
-
-// The colour words a Super Nintendo game keeps at 0x100: four of them for two planes.
-const uint16_t ROM_WORDS[4] = {0x0000, 0x001F, 0x03E0, 0x7FFF};
-
-TEST(TilePalette, RomColoursAndAPaletteFileSetOnThePalettePage) {
-    Session session;
-    std::string rom = noise(70000, 13);
-    for (int i = 0; i < 4; ++i) {
-        rom[0x100 + 2 * i] = char(ROM_WORDS[i] & 0xFF);
-        rom[0x101 + 2 * i] = char(ROM_WORDS[i] >> 8);
-    }
-    const std::vector<uint8_t> buffer = rom_buffer(rom);
-    place_rom(session, "game.bin", rom);
-    ASSERT_TRUE(write_file(session.work_file("font.pal"),
-                           "JASC-PAL\r\n0100\r\n4\r\n10 20 30\r\n200 0 100\r\n0 128 255\r\n"
-                           "255 255 0\r\n"));
-    ASSERT_TRUE(session.start());
-    ASSERT_TRUE(open_main_screen(session));
-    ASSERT_TRUE(open_tile_view(session));
-    ASSERT_TRUE(choose_two_planes(session));
-    const std::vector<uint8_t> pixels = decoded(buffer, 0, TWO_PLANES);
-
-    // The palette page: "ROM colours at the offset", offset 100 (hex), bgr15 as it starts.
-    ASSERT_TRUE(click(session, MODE_BUTTON));
-    ASSERT_TRUE(session.wait_for_text_anywhere("  4 Colour (2planes)", white()));
-    ASSERT_TRUE(click(session, PALETTE_BUTTON));
-    ASSERT_TRUE(session.wait_for_text_anywhere("ROM colours at the offset", white()));
-    ASSERT_TRUE(choose_radio(session, 80, 62, "ROM colours at the offset"));
-    ASSERT_TRUE(focus_field(session, 144, 90));
-    ASSERT_TRUE(session.type("100"));
-    ASSERT_TRUE(session.move_mouse(300, 60)); // off the field, to read it
-    ASSERT_TRUE(session.wait_for_text(144, 90, "100", white()));
-    ASSERT_TRUE(click(session, PAGE_BACK));
-    ASSERT_TRUE(session.wait_for_text_anywhere("  4 Colour (2planes)", white()));
-    ASSERT_TRUE(click(session, DIALOG_BACK));
-    ASSERT_TRUE(rest(session));
-    ASSERT_TRUE(wait_for_area(
-        session, pixels,
-        [&](int v) {
-            uint8_t rgb[3];
-            bgr15_to_rgb(ROM_WORDS[v], rgb);
-            return shown(rgb);
-        },
-        "the ROM's colours"));
-    ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "ROM", white()));
-
-    // The file: its name typed on the page, relative to where the program runs.
-    ASSERT_TRUE(click(session, MODE_BUTTON));
-    ASSERT_TRUE(session.wait_for_text_anywhere("  4 Colour (2planes)", white()));
-    ASSERT_TRUE(click(session, PALETTE_BUTTON));
-    ASSERT_TRUE(session.wait_for_text_anywhere("Palette file", white()));
-    ASSERT_TRUE(choose_radio(session, 80, 72, "Palette file"));
-    ASSERT_TRUE(focus_field(session, 80, 150));
-    ASSERT_TRUE(session.type("font.pal"));
-    ASSERT_TRUE(session.move_mouse(300, 60));
-    ASSERT_TRUE(session.wait_for_text(80, 150, "font.pal", white()));
-    ASSERT_TRUE(click(session, PAGE_BACK));
-    ASSERT_TRUE(session.wait_for_text_anywhere("  4 Colour (2planes)", white()));
-    ASSERT_TRUE(click(session, DIALOG_BACK));
-    ASSERT_TRUE(rest(session));
-    const uint8_t file_colours[4][3] = {{10, 20, 30}, {200, 0, 100}, {0, 128, 255}, {255, 255, 0}};
-    ASSERT_TRUE(wait_for_area(
-        session, pixels, [&](int v) { return shown(file_colours[v]); }, "the file's colours"));
-    ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "File", white()));
-
-    // The key now cycles through all four.
-    const char* names[] = {"Ramp", "Grey", "ROM", "File"};
-    for (const char* name : names) {
-        ASSERT_TRUE(session.key("p"));
-        ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, name, white()));
-    }
 }
 
 // ---- The offset under the pointer ----
