@@ -21,13 +21,12 @@
 #include "search/match_table.h"
 #include "search/relative_search.h"
 #include "tests/cli/png_reader.h"
+#include "tests/cli/tool_run.h"
 #include "tests/unit/noise.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_navigation.h"
 #include "tools/vandrel_tool/png_sheet.h"
 #include "tools/vandrel_tool/tile_sheet.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,11 +34,6 @@ namespace fs = std::filesystem;
 
 const char WEAK[] = "Warning: This string may produce too many matches!\n";
 const char FULL[] = "Warning: 1024 matches found. All further matches are ignored!\n";
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -121,36 +115,8 @@ const Fixtures& fixtures() {
     return made;
 }
 
-struct ToolRun {
-    int status; // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
-
 ToolRun run_tool(const std::vector<std::string>& args) {
-    const std::string out_path = fixtures().path("stdout.txt");
-    const std::string err_path = fixtures().path("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<char*> argv = {const_cast<char*>(VANDREL_TOOL_PATH)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ToolRun run = {-1, "", ""};
-    if (posix_spawn(&pid, VANDREL_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::vector<uint8_t> out = read_file(out_path), err = read_file(err_path);
-    run.out.assign(out.begin(), out.end());
-    run.err.assign(err.begin(), err.end());
-    return run;
+    return run_tool_in(fixtures().dir, args);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -7,6 +7,8 @@ extern const ToolCommandRow HEX_COMMAND;
 extern const ToolCommandRow TILES_COMMAND;
 extern const ToolCommandRow TABLE_COMMAND;
 extern const ToolCommandRow DEINTERLEAVE_COMMAND;
+extern const ToolCommandRow DUMP_COMMAND;
+extern const ToolCommandRow INSERT_COMMAND;
 extern const ToolCommandRow TILES_IMPORT_COMMAND;
 
 const ToolCommandRow* const TOOL_COMMANDS[] = {
@@ -15,6 +17,7 @@ const ToolCommandRow* const TOOL_COMMANDS[] = {
     &TILES_COMMAND,        // COMMAND_TILES
     &TABLE_COMMAND,        // COMMAND_TABLE
     &DEINTERLEAVE_COMMAND, // COMMAND_DEINTERLEAVE
+    &DUMP_COMMAND,         &INSERT_COMMAND,
     &TILES_IMPORT_COMMAND, // commands/tiles_import_command.cpp
 };
 const int TOOL_COMMAND_COUNT = int(sizeof TOOL_COMMANDS / sizeof TOOL_COMMANDS[0]);
