@@ -1,5 +1,6 @@
 #include "tileview/mode_screen.h"
 
+#include "tileview/palette_screen.h"
 #include "tileview/tile_format.h"
 #include "ui/app_state.h"
 #include "ui/gui.h"
@@ -33,13 +34,14 @@ static DIALOG mode_dialog[] = {
     {d_radio_proc,     160, 200, 64,  10,  UI_WHITE, UI_BLACK, 0,   0,      0, 1, NULL,           NULL, NULL},
     {d_radio_proc,     160, 210, 64,  10,  UI_WHITE, UI_BLACK, 0,   0,      0, 1, NULL,           NULL, NULL},
     {back_button_proc, 80,  190, 48,  16,  UI_WHITE, UI_BLACK, 'b', D_EXIT, 0, 0, (void*)"&Back", NULL, NULL},
+    {palette_page_proc, 80, 212,  64,  16,  UI_WHITE, UI_BLACK, 'p', D_EXIT, 0, 0, (void*)"&Palette", NULL, NULL},
     IDLE_ROW,
     {NULL,             0,   0,   0,   0,   0,        0,        0,   0,      0, 0, NULL,           NULL, NULL},
 };
 // clang-format on
 static const int FIRST_CHOICE_ROW = 1;
-static_assert(sizeof mode_dialog / sizeof mode_dialog[0] == FIRST_CHOICE_ROW + MODE_CHOICE_COUNT + 3,
-              "frame, one radio button per choice, Back, idle row, end");
+static_assert(sizeof mode_dialog / sizeof mode_dialog[0] == FIRST_CHOICE_ROW + MODE_CHOICE_COUNT + 4,
+              "frame, one radio button per choice, Back, Palette, idle row, end");
 
 // The library draws a radio button's label behind its box, past the object's width when the
 // label is long; the button takes clicks on both, and on the width it was given.
@@ -66,6 +68,7 @@ static void choose_mode() {
     for (int i = 0; i < MODE_CHOICE_COUNT; i++)
         selected[i] = mode_dialog[FIRST_CHOICE_ROW + i].flags & D_SELECTED;
     tile_format = apply_mode_choices(tile_format, selected);
+    apply_tile_view_palette(); // a new depth has colours and sub-palettes of its own
 }
 
 int mode_proc(int msg, DIALOG* d, int c) { return button_action(msg, d, c, choose_mode); }

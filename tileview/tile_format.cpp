@@ -19,7 +19,7 @@ const ModeChoiceRow MODE_CHOICES[MODE_CHOICE_COUNT] = {
     {"Snes",                  2,    -1, -1,    1,   -1,   -1,    -1},                  // MODE_SNES
     {"NES (nes)",             0,    2,  -1,    -1,  -1,   -1,    EXTRA_NES},           // MODE_NES
     {"VB (2bpp-rev)",         0,    2,  -1,    -1,  -1,   -1,    EXTRA_2BPP_REVERSED}, // MODE_2BPP_REVERSED
-    {"GBA/DS (4bpp-rev)",     0,    4,  -1,    -1,  -1,   -1,    EXTRA_4BPP_REVERSED}, // MODE_4BPP_REVERSED
+    {"GBA (4bpp-rev)",        0,    4,  -1,    -1,  -1,   -1,    EXTRA_4BPP_REVERSED}, // MODE_4BPP_REVERSED
     {"Snes (snes3bpp)",       0,    3,  -1,    -1,  -1,   -1,    EXTRA_SNES_3BPP},     // MODE_SNES_3BPP
     {"Snes (snes8bpp)",       0,    8,  -1,    -1,  -1,   -1,    EXTRA_SNES_8BPP},     // MODE_SNES_8BPP
 };

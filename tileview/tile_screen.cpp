@@ -1,9 +1,12 @@
 #include "tileview/tile_screen.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "tileview/mode_screen.h"
+#include "tileview/palette_screen.h"
 #include "tileview/tile_navigation.h"
+#include "tileview/tile_pointer.h"
 #include "ui/app_state.h"
 #include "ui/display.h"
 #include "ui/gui.h"
@@ -20,8 +23,14 @@ static int tile_view_proc(int msg, DIALOG*, int) {
     static BITMAP* area = create_bitmap_ex(8, TILE_AREA_WIDTH, TILE_AREA_HEIGHT);
     switch (decode_tiles(rom.data, rom.buffer_length, view_offset, tile_format, pixels)) {
     case TILES_DRAWN:
-        for (int y = 0; y < TILE_AREA_HEIGHT; y++)
-            memcpy(area->line[y], pixels + y * TILE_AREA_WIDTH, TILE_AREA_WIDTH);
+        if (const uint8_t* index_of = tile_value_indices()) {
+            for (int y = 0; y < TILE_AREA_HEIGHT; y++)
+                for (int x = 0; x < TILE_AREA_WIDTH; x++)
+                    area->line[y][x] = index_of[pixels[y * TILE_AREA_WIDTH + x]];
+        } else {
+            for (int y = 0; y < TILE_AREA_HEIGHT; y++)
+                memcpy(area->line[y], pixels + y * TILE_AREA_WIDTH, TILE_AREA_WIDTH);
+        }
         // The pointer is drawn into the screen: lift it so it does not keep stale tiles.
         scare_mouse_area(TILE_AREA_X, 0, TILE_AREA_WIDTH, TILE_AREA_HEIGHT);
         blit(area, screen, 0, 0, TILE_AREA_X, 0, TILE_AREA_WIDTH, TILE_AREA_HEIGHT);
@@ -62,6 +71,58 @@ static int on_key_page_down() { page_on(); return D_REDRAW; }
 static int on_key_left() { byte_back(); return D_REDRAW; }
 static int on_key_right() { byte_on(); return D_REDRAW; }
 
+// The panel's lines under the offset: the tile under the pointer and the palette in use,
+// each padded to the panel's eight characters so that a shorter text covers a longer one.
+static char pointer_text[16];
+static char palette_text[16];
+static char subpalette_line[16];
+
+static void write_palette_lines() {
+    std::snprintf(palette_text, sizeof palette_text, "%-8s", tile_view_palette_name());
+    std::snprintf(subpalette_line, sizeof subpalette_line, "%-8s", tile_view_subpalette_text());
+}
+
+// "$%06X" of the tile under the pointer (without the "$" from eight digits on, to stay in the
+// panel); blanks when the pointer is not over a tile of the image.
+static void write_pointer_text(char* out, size_t size) {
+    uint64_t offset = 0;
+    char text[24] = "";
+    if (tile_offset_at(uint32_t(view_offset), tile_format, mouse_x - TILE_AREA_X, mouse_y, &offset) &&
+        offset < rom.size) {
+        std::snprintf(text, sizeof text, "$%06llX", static_cast<unsigned long long>(offset));
+        if (std::strlen(text) > 8) std::memmove(text, text + 1, std::strlen(text));
+    }
+    std::snprintf(out, size, "%-8s", text);
+}
+
+// Follows the pointer while the screen waits, and redraws only when the text changes.
+static int pointer_offset_proc(int msg, DIALOG* d, int c) {
+    if (msg == MSG_IDLE) {
+        char now[sizeof pointer_text];
+        write_pointer_text(now, sizeof now);
+        if (std::strcmp(now, pointer_text) != 0) {
+            std::memcpy(pointer_text, now, sizeof pointer_text);
+            scare_mouse_area(d->x, d->y, d->w, d->h);
+            object_message(d, MSG_DRAW, 0);
+            unscare_mouse();
+        }
+        return D_O_K;
+    }
+    if (msg == MSG_DRAW) write_pointer_text(pointer_text, sizeof pointer_text);
+    return d_text_proc(msg, d, c);
+}
+
+// The palette lines follow every change of choice or format at the next drawing.
+static int palette_line_proc(int msg, DIALOG* d, int c) {
+    if (msg == MSG_DRAW) write_palette_lines();
+    return d_text_proc(msg, d, c);
+}
+
+static int on_key_palette() {
+    cycle_tile_view_palette();
+    return D_REDRAW;
+}
+
 // clang-format off
 static DIALOG gfx_dialog[] = {
     // proc            x   y    w    h    fg               bg        key  flags   d1         d2 dp                         dp2   dp3
@@ -81,6 +142,12 @@ static DIALOG gfx_dialog[] = {
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_PGDN,  0, (void*)on_key_page_down,   NULL, NULL},
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_LEFT,  0, (void*)on_key_left,        NULL, NULL},
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_RIGHT, 0, (void*)on_key_right,       NULL, NULL},
+    {d_text_proc,      0,  96,  64,  8,   UI_LIGHT_YELLOW, UI_BLACK, 0,   0,      0,         0, (void*)"Tile at",          NULL, NULL},
+    {pointer_offset_proc, 0, 106, 64, 8,  UI_WHITE,        UI_BLACK, 0,   0,      0,         0, pointer_text,              NULL, NULL},
+    {d_text_proc,      0,  124, 64,  8,   UI_LIGHT_YELLOW, UI_BLACK, 0,   0,      0,         0, (void*)"Palette",          NULL, NULL},
+    {palette_line_proc, 0, 134, 64,  8,   UI_WHITE,        UI_BLACK, 0,   0,      0,         0, palette_text,              NULL, NULL},
+    {palette_line_proc, 0, 144, 64,  8,   UI_WHITE,        UI_BLACK, 0,   0,      0,         0, subpalette_line,           NULL, NULL},
+    {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_P,     0, (void*)on_key_palette,     NULL, NULL},
     IDLE_ROW,
     {NULL,             0,  0,   0,   0,   0,               0,        0,   0,      0,         0, NULL,                      NULL, NULL},
 };
@@ -93,10 +160,7 @@ static void open_tile_view() {
     }
     if (!switch_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H))
         fail_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H);
-    uint8_t ramp[256][3];
-    build_tile_palette(ramp);
-    for (int i = 0; i < 256; i++) app_palette[i] = RGB{ramp[i][0], ramp[i][1], ramp[i][2], 0};
-    apply_palette(app_palette);
+    apply_tile_view_palette();
     show_mouse(screen);
 
     view_offset = clamp_view_on_entry(view_offset, rom.size);
@@ -105,6 +169,7 @@ static void open_tile_view() {
 
     if (!switch_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H))
         fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
+    restore_tile_view_ramp();
     write_ui_colours(app_palette);
     apply_palette(app_palette);
     show_mouse(screen);

@@ -59,7 +59,18 @@ bool read_stored_number(const std::string& text, uint64_t* value) {
 
 } // namespace
 
-void tile_view_colours(const Palette* colours, int bpp, TileViewColours* out) {
+Palette tile_view_ramp_rgb8() {
+    uint8_t six_bit[256][3] = {};
+    build_tile_palette(six_bit);
+    Palette palette = {};
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++)
+            palette.rgb[i][c] = uint8_t((six_bit[i][c] << 2) | (six_bit[i][c] >> 4));
+    palette.count = 256;
+    return palette;
+}
+
+void build_tile_view_colours(const Palette* colours, int bpp, TileViewColours* out) {
     build_tile_palette(out->display);
     for (int v = 0; v < 256; ++v)
         out->index_of_value[v] = uint8_t(v);

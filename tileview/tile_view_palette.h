@@ -17,7 +17,11 @@ struct TileViewColours {
 // as indices 32 + v, away from the five interface colours; at 8 bits each value keeps its
 // index, and the five values whose indices the interface holds (0, 23, 31, 254, 255) are
 // drawn with the nearest colour of the others.
-void tile_view_colours(const Palette* colours, int bpp, TileViewColours* out);
+void build_tile_view_colours(const Palette* colours, int bpp, TileViewColours* out);
+
+// build_tile_palette's 6-bit components widened to 8 bits as (c << 2) | (c >> 4), so that
+// 0 stays 0 and 63 becomes 255: the ramp as a palette file or a PNG holds it.
+Palette tile_view_ramp_rgb8();
 
 // "Ramp", "Grey", "ROM", "File": what the panel shows.
 const char* palette_source_name(PaletteSource source);

@@ -30,6 +30,8 @@
 #include "tests/unit/noise.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_navigation.h"
+#include "tools/vandrel_tool/png_sheet.h"
+#include "tools/vandrel_tool/tile_sheet.h"
 
 namespace {
 
@@ -1102,6 +1104,240 @@ TEST(ToolGrep, TakesSearchsOptionsAndNotesAFullList) {
     EXPECT_EQ(named(busy_path, run_tool({"search", "--all", busy_path, "ab"}).out),
               lines_of(all.out));
     EXPECT_EQ(3000u, lines_of(all.out).size());
+// ---- Palettes of the sheet, and the sheet back into the ROM ----
+
+TEST(ToolTiles, WritesThePaletteAskedForAndTheSameIndices) {
+    const std::string rom_path = fixtures().path("palette.bin");
+    std::vector<uint8_t> rom = noise(20000, 8);
+    const uint8_t words[] = {0x1F, 0x00, 0xE0, 0x03,
+                             0x00, 0x7C, 0xFF, 0x7F}; // red green blue white
+    std::memcpy(rom.data() + 0x10, words, sizeof words);
+    rom[0x1A] = 0x1F; // word 5, entry 1 of sub-palette 1 at two bits: magenta
+    rom[0x1B] = 0x7C;
+    const uint8_t genesis[] = {0x0E, 0x00, 0x00, 0x0E}; // blue, red
+    std::memcpy(rom.data() + 0x20, genesis, sizeof genesis);
+    write_file(rom_path, rom);
+    const std::string jasc = fixtures().path("font.pal");
+    const std::string text =
+        "JASC-PAL\n0100\n6\n1 2 3\n4 5 6\n7 8 9\n10 11 12\n13 14 15\n16 17 18\n";
+    write_file(jasc, std::vector<uint8_t>(text.begin(), text.end()));
+    struct Case {
+        std::vector<std::string> palette_args;
+        int index;
+        std::array<uint8_t, 3> colour;
+    };
+    const Case cases[] = {
+        {{"--palette", "gray"}, 2, {170, 170, 170}},
+        {{"--palette", "grey"}, 3, {255, 255, 255}},
+        {{"--palette", "rom:0x10:bgr15"}, 1, {0, 255, 0}},
+        {{"--palette", "rom:16:bgr15", "--subpalette", "1"}, 1, {255, 0, 255}},
+        {{"--palette", "rom:0x20:genesis"}, 0, {0, 0, 255}},
+        {{"--palette", jasc}, 1, {4, 5, 6}},
+        {{"--palette", jasc, "--subpalette", "1"}, 1, {16, 17, 18}},
+    };
+    std::string plain_pixels;
+    for (const Case& c : cases) {
+        const std::string out = fixtures().path("palette.png");
+        std::vector<std::string> args = {"tiles", rom_path, "--format", "nes", "-o", out};
+        args.insert(args.end(), c.palette_args.begin(), c.palette_args.end());
+        ToolRun run = run_tool(args);
+        ASSERT_EQ(run.status, 0) << c.palette_args[1] << ": " << run.err;
+        StoredPng png;
+        ASSERT_TRUE(read_stored_png(read_file(out), &png));
+        EXPECT_EQ(png.palette[c.index], c.colour) << c.palette_args[1];
+        const std::string pixels(png.pixels.begin(), png.pixels.end());
+        if (plain_pixels.empty()) plain_pixels = pixels;
+        EXPECT_EQ(pixels, plain_pixels) << c.palette_args[1] << ": the indices changed";
+    }
+}
+
+// Every format and size: a sheet over more than one screen written and taken back unchanged.
+TEST(ToolTilesImport, ExportThenImportGivesTheSameRomInEveryFormatAndSize) {
+    const std::string rom = fixtures().tiles;
+    const std::vector<uint8_t> original = read_file(rom);
+    for (const char* format : {"1bpp", "2bpp", "4bpp", "8bpp", "2planes", "4planes", "nes",
+                               "2bpp-rev", "4bpp-rev", "snes3bpp", "snes8bpp"})
+        for (const char* size : {"8x8", "8x16", "16x8", "16x16"})
+            for (bool snes : {false, true}) {
+                if (snes && std::string(format) != "4planes") continue;
+                std::vector<std::string> shape = {"--format", format, "--size", size};
+                if (snes) shape.push_back("--snes");
+                const std::string sheet = fixtures().path("round.png");
+                const std::string again = fixtures().path("round.bin");
+                std::vector<std::string> out = {"tiles",  rom,  "--offset", "0x123",
+                                                "--rows", "17", "-o",       sheet};
+                out.insert(out.end(), shape.begin(), shape.end());
+                ToolRun written = run_tool(out);
+                ASSERT_EQ(written.status, 0) << format << " " << size << ": " << written.err;
+                std::vector<std::string> in = {"tiles-import", rom,  sheet, "--offset",
+                                               "0x123",        "-o", again};
+                in.insert(in.end(), shape.begin(), shape.end());
+                ToolRun imported = run_tool(in);
+                ASSERT_EQ(imported.status, 0) << format << " " << size << ": " << imported.err;
+                EXPECT_EQ(imported.out + imported.err, "");
+                EXPECT_TRUE(read_file(again) == original) << format << " " << size << snes;
+            }
+}
+
+TEST(ToolTilesImport, AnEditedGlyphIsWhatTheViewShowsOfTheNewRom) {
+    const std::string rom = fixtures().tiles;
+    const std::string sheet = fixtures().path("glyph.png");
+    ASSERT_EQ(run_tool({"tiles", rom, "--format", "4bpp-rev", "--offset", "64", "--rows", "2", "-o",
+                        sheet})
+                  .status,
+              0);
+    StoredPng png;
+    ASSERT_TRUE(read_stored_png(read_file(sheet), &png));
+    // A stroke down tile 3 of row 1, in colour 9.
+    for (int y = 8; y < 16; ++y)
+        png.pixels[size_t(y) * 256 + 3 * 8 + 4] = 9;
+    uint8_t palette[256][3] = {};
+    std::vector<uint8_t> edited;
+    std::string problem;
+    ASSERT_TRUE(encode_indexed_png(png.pixels.data(), 256, 16, palette, &edited, &problem));
+    write_file(sheet, edited);
+    const std::string fresh = fixtures().path("glyph.bin");
+    ToolRun run = run_tool(
+        {"tiles-import", rom, sheet, "--format", "4bpp-rev", "--offset", "64", "-o", fresh});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Loaded result(fresh);
+    std::vector<uint8_t> shown;
+    ASSERT_TRUE(decode_tile_sheet(result.view().data, result.view().buffer_length, 64,
+                                  {4, 1, 0, 8, 8, EXTRA_4BPP_REVERSED}, 2, &shown));
+    EXPECT_TRUE(shown == png.pixels);
+    // Only the bytes of that tile changed: 32 bytes from 64 + (32 + 3) * 32.
+    const std::vector<uint8_t> before = read_file(rom), after = read_file(fresh);
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) {
+            EXPECT_GE(i, 64u + 35 * 32) << i;
+            EXPECT_LT(i, 64u + 36 * 32) << i;
+        }
+}
+
+TEST(ToolTilesImport, RefusesNamingTheFirstOffenceAndWritesNothing) {
+    const std::string rom = fixtures().game; // 0x3000 bytes
+    const std::vector<uint8_t> original = read_file(rom);
+    uint8_t palette[256][3] = {};
+    auto indexed = [&](const char* name, uint32_t width, uint32_t height, size_t at,
+                       uint8_t value) {
+        std::vector<uint8_t> pixels(size_t(width) * height, 1);
+        if (at < pixels.size()) pixels[at] = value;
+        std::vector<uint8_t> png;
+        std::string problem;
+        EXPECT_TRUE(encode_indexed_png(pixels.data(), width, height, palette, &png, &problem));
+        write_file(fixtures().path(name), png);
+        return fixtures().path(name);
+    };
+    const std::string narrow = indexed("narrow.png", 248, 8, 0, 0);
+    const std::string short_row = indexed("short.png", 256, 20, 0, 0);
+    const std::string index_5 = indexed("index5.png", 256, 16, 9 * 256 + 7, 5);
+    const std::string long_sheet = indexed("long.png", 256, 8 * 13, 0, 0);
+    const std::string not_png = fixtures().game;
+    const std::string out = fixtures().path("refused.bin");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{rom, narrow, "--format", "1bpp", "--offset", "0"},
+         1,
+         narrow + ": the sheet is 248 pixels wide: tile sheets are 256 wide"},
+        {{rom, short_row, "--format", "2planes", "--size", "8x16", "--offset", "0"},
+         1,
+         short_row +
+             ": pixel row 16 begins a row of tiles that the sheet's 20 pixel rows do not fill"},
+        {{rom, index_5, "--format", "nes", "--offset", "0"},
+         1,
+         index_5 + ": pixel (7, 9) has index 5: the format has 4 colours (0 to 3)"},
+        {{rom, long_sheet, "--format", "4bpp", "--offset", "0x100"},
+         1,
+         long_sheet +
+             ": row of tiles 11 (pixel rows 88 to 95) would end at 0x3100, past the end of "
+             "the image (0x3000 bytes)"},
+        {{rom, not_png, "--format", "1bpp", "--offset", "0"}, 1, not_png + ": not a PNG file"},
+        {{rom, narrow, "--format", "1bpp"}, 2, "missing --offset N"},
+        {{rom, narrow, "--format", "5bpp", "--offset", "0"}, 2, "unknown format '5bpp'"},
+        {{rom, narrow, "--format", "1bpp", "--offset", "0", "--palette", "rom:1:rgb"},
+         2,
+         "--palette: 'rom:1:rgb'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"tiles-import"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", out});
+        ToolRun run = run_tool(args);
+        EXPECT_EQ(run.status, c.status) << c.message << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(out)) << c.message;
+        EXPECT_TRUE(read_file(rom) == original);
+    }
+    // The output may be neither input.
+    ToolRun same =
+        run_tool({"tiles-import", rom, index_5, "--format", "4bpp", "--offset", "0", "-o", rom});
+    EXPECT_EQ(same.status, 2);
+    EXPECT_TRUE(read_file(rom) == original);
+    const std::vector<uint8_t> sheet_bytes = read_file(index_5);
+    same = run_tool(
+        {"tiles-import", rom, index_5, "--format", "4bpp", "--offset", "0", "-o", index_5});
+    EXPECT_EQ(same.status, 2);
+    EXPECT_TRUE(read_file(index_5) == sheet_bytes);
+}
+
+TEST(ToolTilesImport, AnRgbSheetIsReadThroughItsPalette) {
+    const std::string rom = fixtures().tiles;
+    // Four colours of a grey NES sheet, written as RGB triples.
+    const std::string sheet = fixtures().path("rgb.png");
+    std::vector<uint8_t> indices(256 * 8);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint8_t((i * 7 + i / 256) % 4);
+    uint8_t grey[256][3] = {};
+    for (int v = 0; v < 4; ++v)
+        grey[v][0] = grey[v][1] = grey[v][2] = uint8_t(v * 85);
+    // An indexed PNG whose palette is the grey ramp, and the tool reads its indices; the same
+    // picture as RGB needs --palette gray.
+    std::vector<uint8_t> png;
+    std::string problem;
+    ASSERT_TRUE(encode_indexed_png(indices.data(), 256, 8, grey, &png, &problem));
+    SheetPicture picture;
+    ASSERT_TRUE(decode_png_sheet(png.data(), png.size(), 256, 8, &picture, &problem));
+    ASSERT_TRUE(picture.indexed);
+    std::vector<uint8_t> rgb;
+    for (uint8_t v : indices)
+        rgb.insert(rgb.end(), {grey[v][0], grey[v][1], grey[v][2]});
+    // libpng writes the RGB picture through its simplified API.
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 256;
+    image.height = 8;
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_write_to_file(&image, sheet.c_str(), 0, rgb.data(), 0, nullptr));
+
+    const std::string out = fixtures().path("rgb.bin");
+    ToolRun grey_run = run_tool({"tiles-import", rom, sheet, "--format", "nes", "--offset", "0",
+                                 "--palette", "gray", "-o", out});
+    ASSERT_EQ(grey_run.status, 0) << grey_run.err;
+    Loaded result(out);
+    std::vector<uint8_t> shown;
+    ASSERT_TRUE(decode_tile_sheet(result.view().data, result.view().buffer_length, 0,
+                                  {2, 0, 0, 8, 8, EXTRA_NES}, 1, &shown));
+    EXPECT_TRUE(shown == indices);
+
+    ToolRun ramp_run =
+        run_tool({"tiles-import", rom, sheet, "--format", "nes", "--offset", "0", "-o", out + "2"});
+    EXPECT_EQ(ramp_run.status, 1);
+    EXPECT_NE(ramp_run.err.find(": pixel (1, 0) has the colour #FFFFFF"), std::string::npos)
+        << ramp_run.err;
+}
+
+TEST(ToolTiles, ListsTheConsoleFormats) {
+    ToolRun run = run_tool({"tiles", "--list-formats"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* name : {"nes", "2bpp-rev", "4bpp-rev", "snes3bpp", "snes8bpp"})
+        EXPECT_NE(run.out.find(std::string("\n  ") + name + " "), std::string::npos) << name;
+    for (const char* console : {"NES", "Virtual Boy", "Game Boy Advance", "Nintendo DS"})
+        EXPECT_NE(run.out.find(console), std::string::npos) << console;
 }
 
 } // namespace

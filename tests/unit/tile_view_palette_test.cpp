@@ -25,7 +25,7 @@ Palette ascending() {
 
 TEST(TileViewColours, WithoutAChoiceTheRampDrawsEveryValueAsItself) {
     TileViewColours colours;
-    tile_view_colours(nullptr, 4, &colours);
+    build_tile_view_colours(nullptr, 4, &colours);
     uint8_t ramp[256][3];
     build_tile_palette(ramp);
     for (int v = 0; v < 256; ++v) {
@@ -37,7 +37,7 @@ TEST(TileViewColours, WithoutAChoiceTheRampDrawsEveryValueAsItself) {
 TEST(TileViewColours, FewColoursAreDrawnFrom32OnAndTheInterfaceKeepsItsOwn) {
     const Palette palette = ascending();
     TileViewColours colours;
-    tile_view_colours(&palette, 2, &colours);
+    build_tile_view_colours(&palette, 2, &colours);
     for (int v = 0; v < 4; ++v) {
         EXPECT_EQ(colours.index_of_value[v], 32 + v);
         EXPECT_EQ(display(colours, 32 + v), (std::vector<int>{v >> 2, (255 - v) >> 2, v / 2 >> 2}));
@@ -50,7 +50,7 @@ TEST(TileViewColours, FewColoursAreDrawnFrom32OnAndTheInterfaceKeepsItsOwn) {
 TEST(TileViewColours, AtEightBitsInterfaceValuesTakeTheNearestOtherColour) {
     const Palette palette = ascending();
     TileViewColours colours;
-    tile_view_colours(&palette, 8, &colours);
+    build_tile_view_colours(&palette, 8, &colours);
     EXPECT_EQ(colours.index_of_value[100], 100);
     EXPECT_EQ(display(colours, 100), (std::vector<int>{25, 38, 12}));
     EXPECT_EQ(colours.index_of_value[0], 1);

@@ -437,3 +437,40 @@ TEST(ToolCommandTable, TheNamedCommandsAreItsFirstRowsAndEveryRowIsListed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PaletteArgument, NamesGreyRomWordsOrAFile) {
+    struct Case {
+        const char* text;
+        PaletteSource source;
+        uint64_t offset;
+        RomPaletteKind kind;
+        const char* file;
+    } cases[] = {
+        {"gray", PALETTE_SOURCE_GREY, 0, ROM_PALETTE_BGR15, ""},
+        {"grey", PALETTE_SOURCE_GREY, 0, ROM_PALETTE_BGR15, ""},
+        {"rom:0x1F000:bgr15", PALETTE_SOURCE_ROM, 0x1F000, ROM_PALETTE_BGR15, ""},
+        {"rom:512:genesis", PALETTE_SOURCE_ROM, 512, ROM_PALETTE_GENESIS, ""},
+        {"./gray", PALETTE_SOURCE_FILE, 0, ROM_PALETTE_BGR15, "./gray"},
+        {"font.pal", PALETTE_SOURCE_FILE, 0, ROM_PALETTE_BGR15, "font.pal"},
+    };
+    for (const Case& c : cases) {
+        PaletteChoice choice;
+        std::string error;
+        ASSERT_TRUE(palette_argument(c.text, &choice, &error)) << c.text << ": " << error;
+        EXPECT_EQ(choice.source, c.source) << c.text;
+        EXPECT_EQ(choice.rom_offset, c.offset) << c.text;
+        EXPECT_EQ(choice.rom_kind, c.kind) << c.text;
+        EXPECT_EQ(choice.file, c.file) << c.text;
+    }
+    for (const char* bad : {"", "rom:", "rom:10", "rom:10:rgb", "rom:x:bgr15", "rom::genesis"}) {
+        PaletteChoice choice;
+        std::string error;
+        EXPECT_FALSE(palette_argument(bad, &choice, &error)) << bad;
+        EXPECT_EQ(error.compare(0, 9, "--palette"), 0) << bad << ": " << error;
+        EXPECT_EQ(choice.source, PALETTE_SOURCE_VIEW) << bad;
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "fileio/terminal_text.h"
 #include "rom/genesis.h"
 #include "search/match_table.h"
+#include "tileview/tile_view_palette.h"
 #include "tools/vandrel_tool/rom_input.h"
 
 const char WEAK_TEXT_WARNING[] = "Warning: This string may produce too many matches!\n";
@@ -73,4 +74,32 @@ bool refuse_to_overwrite_rom(const char* command, const std::string& rom_path,
     std::fprintf(err, "vandrel-tool %s: %s is the ROM itself; the ROM is never overwritten\n",
                  command, escape_for_terminal(out_path).c_str());
     return true;
+}
+
+bool palette_options(const std::string& palette, const std::string& subpalette,
+                     PaletteChoice* choice, std::string* error) {
+    if (!palette.empty() && !palette_argument(palette, choice, error)) return false;
+    if (subpalette.empty()) return true;
+    uint64_t number = 0;
+    if (!number_argument("--subpalette", subpalette, &number, error)) return false;
+    if (number >= uint64_t(PALETTE_COLOURS)) {
+        *error = "--subpalette must be below 256";
+        return false;
+    }
+    choice->subpalette = int(number);
+    return true;
+}
+
+bool sheet_palette(const PaletteChoice& choice, const TileFormat& format, const RomView& rom,
+                   const std::string& rom_path, Palette* palette, FILE* err) {
+    std::string problem;
+    if (build_palette(choice, format.bpp, rom.data, rom.size, tile_view_ramp_rgb8(), palette,
+                      &problem))
+        return true;
+    report(err, choice.source == PALETTE_SOURCE_FILE ? choice.file : rom_path,
+           choice.source == PALETTE_SOURCE_FILE &&
+                   problem.compare(0, choice.file.size() + 2, choice.file + ": ") == 0
+               ? problem.substr(choice.file.size() + 2)
+               : problem);
+    return false;
 }

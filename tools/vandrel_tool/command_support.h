@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "palette/palette_choice.h"
 #include "rom/rom_loader.h"
 #include "search/relative_search.h"
 #include "tools/vandrel_tool/match_report.h"
@@ -50,3 +51,13 @@ bool choose_match(const std::string& rom_path, const std::string& text, uint64_t
 // True (after saying so) when out_path names the ROM file itself.
 bool refuse_to_overwrite_rom(const char* command, const std::string& rom_path,
                              const std::string& out_path, FILE* err);
+
+// --palette and --subpalette of the commands that write or read tile sheets, as given
+// (empty when not given), into *choice. False with a usage message.
+bool palette_options(const std::string& palette, const std::string& subpalette,
+                     PaletteChoice* choice, std::string* error);
+
+// The colours of a sheet in `format` under *choice (the tile view's ramp by default), the
+// ROM palette read from `rom`. Reports and returns false when they cannot be had.
+bool sheet_palette(const PaletteChoice& choice, const TileFormat& format, const RomView& rom,
+                   const std::string& rom_path, Palette* palette, FILE* err);

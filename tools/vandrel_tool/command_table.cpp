@@ -11,6 +11,7 @@ extern const ToolCommandRow DUMP_COMMAND;
 extern const ToolCommandRow INSERT_COMMAND;
 extern const ToolCommandRow VALUES_COMMAND;
 extern const ToolCommandRow GREP_COMMAND;
+extern const ToolCommandRow TILES_IMPORT_COMMAND;
 
 const ToolCommandRow* const TOOL_COMMANDS[] = {
     &SEARCH_COMMAND,       // COMMAND_SEARCH, commands/search_command.cpp
@@ -22,5 +23,6 @@ const ToolCommandRow* const TOOL_COMMANDS[] = {
     &INSERT_COMMAND,       // commands/insert_command.cpp
     &GREP_COMMAND,         // commands/grep_command.cpp
     &VALUES_COMMAND,       // commands/values_command.cpp
+    &TILES_IMPORT_COMMAND, // commands/tiles_import_command.cpp
 };
 const int TOOL_COMMAND_COUNT = int(sizeof TOOL_COMMANDS / sizeof TOOL_COMMANDS[0]);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tileview/tile_navigation.h"
+#include "tileview/tile_view_palette.h"
 
 TileSheetLayout tile_sheet_layout(const TileFormat& format) {
     const uint32_t tile = tile_bytes(format);
@@ -40,9 +40,6 @@ bool decode_tile_sheet(const uint8_t* buffer, size_t buffer_length, uint32_t off
 }
 
 void tile_palette_rgb8(uint8_t rgb[256][3]) {
-    uint8_t six_bit[256][3] = {};
-    build_tile_palette(six_bit);
-    for (int i = 0; i < 256; i++)
-        for (int c = 0; c < 3; c++)
-            rgb[i][c] = uint8_t((six_bit[i][c] << 2) | (six_bit[i][c] >> 4));
+    const Palette ramp = tile_view_ramp_rgb8();
+    std::memcpy(rgb, ramp.rgb, sizeof ramp.rgb);
 }

@@ -205,6 +205,34 @@ bool number_argument(const char* name, const std::string& text, uint64_t* value,
     return false;
 }
 
+bool palette_argument(const std::string& text, PaletteChoice* choice, std::string* error) {
+    if (text == "gray" || text == "grey") {
+        choice->source = PALETTE_SOURCE_GREY;
+        return true;
+    }
+    if (text.compare(0, 4, "rom:") != 0) {
+        if (text.empty()) {
+            *error = "--palette: give gray, rom:OFFSET:bgr15, rom:OFFSET:genesis or a file";
+            return false;
+        }
+        choice->source = PALETTE_SOURCE_FILE;
+        choice->file = text;
+        return true;
+    }
+    const size_t colon = text.find(':', 4);
+    const std::string kind = colon == std::string::npos ? "" : text.substr(colon + 1);
+    if (kind != "bgr15" && kind != "genesis") {
+        *error = "--palette: '" + text + "': write rom:OFFSET:bgr15 or rom:OFFSET:genesis";
+        return false;
+    }
+    if (!number_argument("--palette rom:OFFSET", text.substr(4, colon - 4), &choice->rom_offset,
+                         error))
+        return false;
+    choice->source = PALETTE_SOURCE_ROM;
+    choice->rom_kind = kind == "bgr15" ? ROM_PALETTE_BGR15 : ROM_PALETTE_GENESIS;
+    return true;
+}
+
 bool count_argument(const char* name, const std::string& text, uint64_t* value,
                     std::string* error) {
     if (!number_argument(name, text, value, error)) return false;

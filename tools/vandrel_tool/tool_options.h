@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "palette/palette_choice.h"
 #include "search/relative_search.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_format.h"
@@ -114,5 +115,9 @@ bool count_argument(const char* name, const std::string& text, uint64_t* value, 
 // "missing ROM and TEXT" for the names of the positionals not given (in order); true when
 // every one was given.
 bool check_missing(const std::vector<std::string>& missing, std::string* error);
+// --palette: "gray" or "grey", "rom:OFFSET:bgr15", "rom:OFFSET:genesis", or a palette file's
+// path (write "./gray" for a file of that name). Sets the source and what it needs.
+bool palette_argument(const std::string& text, PaletteChoice* choice, std::string* error);
+
 // A search text: at most 255 characters, as the program's search field holds.
 bool check_search_text(const std::string& text, std::string* error);

@@ -13,7 +13,8 @@ namespace {
 
 const char TILES_HELP[] =
     "Usage: vandrel-tool tiles ROM --format F [--snes] [--size WxH] [--offset N]\n"
-    "                             [--rows R] -o OUT.png [--deinterleave]\n"
+    "                             [--rows R] [--palette P] [--subpalette N] -o OUT.png\n"
+    "                             [--deinterleave]\n"
     "       vandrel-tool tiles --list-formats\n"
     "\n"
     "Writes the tile viewer's picture of the ROM as a PNG: 256 pixels wide, 8-bit palette\n"
@@ -21,7 +22,8 @@ const char TILES_HELP[] =
     "\n"
     "Options:\n"
     "  --format F       1bpp 2bpp 4bpp 8bpp 1plane 2planes 4planes 8planes, the choices of\n"
-    "                   the tile format dialog (--list-formats tells what each serves)\n"
+    "                   the tile format dialog's first column, or nes 2bpp-rev 4bpp-rev\n"
+    "                   snes3bpp snes8bpp (--list-formats tells what each serves)\n"
     "  --snes           the Snes order instead of Normal (it changes only 4planes)\n"
     "  --size WxH       tile width x height in pixels: 8x8 (default), 8x16, 16x8, 16x16\n"
     "  --offset N       the first byte of the first tile (0 by default)\n"
@@ -29,13 +31,20 @@ const char TILES_HELP[] =
     "                   is one strip of tiles across the sheet: 256/W tiles, H pixels high.\n"
     "                   One screen holds 240/H rows; a taller sheet is the screens the\n"
     "                   viewer shows one after the other, with no bytes skipped or repeated\n"
+    "  --palette P      the colours of the PNG instead of the viewer's ramp: gray (a grey\n"
+    "                   ramp for the depth), rom:OFFSET:bgr15 (Super Nintendo, GBA, DS\n"
+    "                   colour words in the ROM), rom:OFFSET:genesis (Genesis colour RAM\n"
+    "                   words), or a palette file (JASC-PAL, GIMP .gpl, .act, raw 768\n"
+    "                   bytes; write ./gray for a file of that name)\n"
+    "  --subpalette N   below 8 bits per pixel, use colours N * 2^bpp on (0 by default)\n"
     "  -o, --output OUT.png\n"
     "                   the file to write, whole or not at all; '-' writes the PNG to\n"
     "                   standard output\n"
     "  --list-formats   list the formats with the consoles each serves\n"
     "  --deinterleave   convert an interleaved Genesis image first\n"
     "\n"
-    "Bytes past the end of the ROM decode as 0, as in the viewer.\n";
+    "Bytes past the end of the ROM decode as 0, as in the viewer. The pixels are the\n"
+    "decoded values whatever the palette, so 'tiles-import' takes the sheet back.\n";
 
 // What tiles' options said, before their values are checked.
 struct TilesArguments {
@@ -44,11 +53,12 @@ struct TilesArguments {
     CLI::Option* offset;
     CLI::Option* rows;
     CLI::Option* output;
-    std::string format_text, size_text, offset_text, rows_text;
+    std::string format_text, size_text, offset_text, rows_text, palette_text, subpalette_text;
+    PaletteChoice palette;
     bool snes = false;
 };
 
-bool check_tiles(const TilesArguments& given, ToolOptions* options, std::string* error) {
+bool check_tiles(TilesArguments& given, ToolOptions* options, std::string* error) {
     if (options->list_formats) {
         if (given.rom->count() == 0) return true;
         *error = "unexpected argument '" + options->rom_path + "'";
@@ -73,6 +83,8 @@ bool check_tiles(const TilesArguments& given, ToolOptions* options, std::string*
             return false;
         }
     }
+    if (!palette_options(given.palette_text, given.subpalette_text, &given.palette, error))
+        return false;
     if (options->out_path.empty()) {
         *error = "missing -o OUT.png";
         return false;
@@ -80,7 +92,7 @@ bool check_tiles(const TilesArguments& given, ToolOptions* options, std::string*
     return true;
 }
 
-int run_tiles(const ToolOptions& options, FILE* out, FILE* err) {
+int run_tiles(const ToolOptions& options, const PaletteChoice& choice, FILE* out, FILE* err) {
     if (options.list_formats) {
         std::fputs(tile_format_list().c_str(), out);
         return TOOL_EXIT_OK;
@@ -101,12 +113,13 @@ int run_tiles(const ToolOptions& options, FILE* out, FILE* err) {
         report(err, options.rom_path, "the tile format cannot be decoded");
         return TOOL_EXIT_INPUT;
     }
-    uint8_t palette[256][3];
-    tile_palette_rgb8(palette);
+    Palette palette;
+    if (!sheet_palette(choice, options.format, view, options.rom_path, &palette, err))
+        return TOOL_EXIT_INPUT;
     std::vector<uint8_t> png;
     std::string problem;
     if (!encode_indexed_png(pixels.data(), TILE_AREA_WIDTH, rows * uint32_t(options.format.height),
-                            palette, &png, &problem)) {
+                            palette.rgb, &png, &problem)) {
         report(err, options.out_path, problem);
         return TOOL_EXIT_INPUT;
     }
@@ -124,13 +137,17 @@ DeclaredCommand declare_tiles(CLI::App* command, ToolOptions* options) {
     given->offset = add_value_option(command, "--offset", &given->offset_text);
     given->rows = add_value_option(command, "--rows", &given->rows_text);
     given->output = add_value_option(command, "-o,--output", &options->out_path);
+    add_value_option(command, "--palette", &given->palette_text);
+    add_value_option(command, "--subpalette", &given->subpalette_text);
     add_flag_option(command, "--list-formats", &options->list_formats);
     add_deinterleave_option(command, options);
     DeclaredCommand declared;
     declared.check = [given, options](std::string* error) {
         return check_tiles(*given, options, error);
     };
-    declared.run = [options](FILE* out, FILE* err) { return run_tiles(*options, out, err); };
+    declared.run = [given, options](FILE* out, FILE* err) {
+        return run_tiles(*options, given->palette, out, err);
+    };
     return declared;
 }
 
