@@ -23,6 +23,7 @@ inline double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The two parts of vandrel_bench; each returns the process exit status.
+// The parts of vandrel_bench; each returns the process exit status.
 int run_search_bench(size_t mib, int repetitions);
 int run_load_bench(size_t mib, int repetitions);
+int run_pointer_bench(size_t mib, int repetitions);
