@@ -44,21 +44,23 @@ int number_size(uint64_t value) {
     return bytes;
 }
 
-// Where earlier WINDOW-byte sequences of one buffer begin, by hash; each bucket keeps the
-// SLOTS latest positions added to it.
+// Where WINDOW-byte sequences of one buffer begin, by hash; each bucket keeps the SLOTS latest
+// positions added to it. A buffer larger than the table is sampled every `stride` positions:
+// a match is still found from one of the next stride target offsets, and grows backwards.
 class PositionIndex {
   public:
     PositionIndex(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {
-        size_t buckets = 1024;
-        while (buckets < size / 2 && buckets < (size_t(1) << 20))
-            buckets *= 2;
-        mask_ = buckets - 1;
-        slots_.assign(buckets * SLOTS, EMPTY);
+        int bits = 10;
+        while ((size_t(1) << bits) * SLOTS < size && bits < MAX_BUCKET_BITS)
+            ++bits;
+        shift_ = 32 - bits;
+        slots_.assign((size_t(1) << bits) * SLOTS, EMPTY);
+        stride_ = std::max<size_t>(1, (size + slots_.size() - 1) / slots_.size());
     }
     // Adds the positions from the last one added up to `end` (those with a whole window).
     void add_up_to(size_t end) {
         end = std::min(end, size_ >= WINDOW ? size_ - WINDOW + 1 : 0);
-        for (; added_ < end; ++added_) {
+        for (; added_ < end; added_ += stride_) {
             uint32_t* bucket = &slots_[bucket_of(bytes_ + added_) * SLOTS];
             std::memmove(bucket + 1, bucket, (SLOTS - 1) * sizeof *bucket);
             bucket[0] = uint32_t(added_);
@@ -69,14 +71,17 @@ class PositionIndex {
     }
 
   private:
+    // 2^21 buckets of SLOTS positions: 32 MiB, a position for every byte of a 8 MiB file.
+    static constexpr int MAX_BUCKET_BITS = 21;
     size_t bucket_of(const uint8_t* window) const {
         uint32_t word;
         std::memcpy(&word, window, sizeof word);
-        return (word * 2654435761u >> 12) & mask_;
+        return (word * 2654435761u) >> shift_;
     }
     const uint8_t* bytes_;
     size_t size_;
-    size_t mask_;
+    int shift_;
+    size_t stride_ = 1;
     size_t added_ = 0;
     std::vector<uint32_t> slots_;
 };
@@ -166,7 +171,8 @@ std::vector<uint8_t> create_bps_patch(const uint8_t* source, size_t source_size,
     PositionIndex source_index(source, source_size), target_index(target, target_size);
     source_index.add_up_to(source_size);
     size_t source_cursor = 0, target_cursor = 0;
-    size_t literal_begin = 0; // target bytes not yet written, carried by a TargetRead
+    size_t literal_begin = 0;   // target bytes not yet written, carried by a TargetRead
+    long long source_shift = 0; // source offset - target offset of the last SourceCopy
     size_t t = 0;
     while (t < target_size) {
         size_t left = target_size - t;
@@ -176,31 +182,48 @@ std::vector<uint8_t> create_bps_patch(const uint8_t* source, size_t source_size,
             size_t n = common_length(source + t, target + t, std::min(left, source_size - t));
             if ((long long)n - 2 > best.gain) best = {BPS_SOURCE_READ, n, t, (long long)n - 2};
         }
+        auto consider = [&](BpsAction kind, const uint32_t* candidates, int count,
+                            const uint8_t* from_bytes, size_t from_size, size_t cursor) {
+            for (int s = 0; s < count && candidates[s] != EMPTY; ++s) {
+                size_t from = candidates[s];
+                if (kind == BPS_SOURCE_COPY && from == t) continue; // that is a SourceRead
+                size_t limit = kind == BPS_TARGET_COPY ? left : std::min(left, from_size - from);
+                size_t n = common_length(from_bytes + from, target + t, limit);
+                if (n == 0) continue;
+                long long delta = (long long)from - (long long)cursor;
+                long long cost = number_size(uint64_t(n - 1) << 2) +
+                                 number_size(uint64_t(delta < 0 ? -delta : delta) << 1) + 1;
+                if ((long long)n - cost > best.gain) best = {kind, n, from, (long long)n - cost};
+            }
+        };
+        // Where the last source copy would go on: after an inserted or changed stretch the rest
+        // of the source usually follows at the same distance.
+        long long followed = (long long)t + source_shift;
+        if (followed >= 0 && (unsigned long long)followed < source_size) {
+            const uint32_t follow[1] = {uint32_t(followed)};
+            consider(BPS_SOURCE_COPY, follow, 1, source, source_size, source_cursor);
+        }
         if (left >= size_t(WINDOW)) {
             target_index.add_up_to(t);
-            auto consider = [&](BpsAction kind, const uint32_t* slots, const uint8_t* from_bytes,
-                                size_t from_size, size_t cursor) {
-                for (int s = 0; s < SLOTS && slots[s] != EMPTY; ++s) {
-                    size_t from = slots[s];
-                    if (kind == BPS_SOURCE_COPY && from == t) continue; // that is a SourceRead
-                    size_t limit =
-                        kind == BPS_TARGET_COPY ? left : std::min(left, from_size - from);
-                    size_t n = common_length(from_bytes + from, target + t, limit);
-                    long long delta = (long long)from - (long long)cursor;
-                    long long cost = number_size(uint64_t(n - 1) << 2) +
-                                     number_size(uint64_t(delta < 0 ? -delta : delta) << 1) + 1;
-                    if ((long long)n - cost > best.gain)
-                        best = {kind, n, from, (long long)n - cost};
-                }
-            };
-            consider(BPS_SOURCE_COPY, source_index.candidates(target + t), source, source_size,
-                     source_cursor);
-            consider(BPS_TARGET_COPY, target_index.candidates(target + t), target, target_size,
-                     target_cursor);
+            consider(BPS_SOURCE_COPY, source_index.candidates(target + t), SLOTS, source,
+                     source_size, source_cursor);
+            consider(BPS_TARGET_COPY, target_index.candidates(target + t), SLOTS, target,
+                     target_size, target_cursor);
         }
         if (best.gain <= 0) {
             ++t; // carried in the patch
             continue;
+        }
+        // A copy found late (the source index is sampled) also takes the waiting bytes before
+        // it that match.
+        if (best.kind == BPS_SOURCE_COPY || best.kind == BPS_TARGET_COPY) {
+            const uint8_t* from_bytes = best.kind == BPS_SOURCE_COPY ? source : target;
+            while (t > literal_begin && best.from > 0 &&
+                   from_bytes[best.from - 1] == target[t - 1]) {
+                --t;
+                --best.from;
+                ++best.length;
+            }
         }
         if (literal_begin < t) {
             writer.action(BPS_TARGET_READ, t - literal_begin);
@@ -208,6 +231,7 @@ std::vector<uint8_t> create_bps_patch(const uint8_t* source, size_t source_size,
         }
         writer.action(best.kind, best.length);
         if (best.kind == BPS_SOURCE_COPY) {
+            source_shift = (long long)best.from - (long long)t;
             writer.relative(best.from, source_cursor);
             source_cursor = best.from + best.length;
         } else if (best.kind == BPS_TARGET_COPY) {
