@@ -179,6 +179,19 @@ TEST(BpsPatch, CopiesKeepPatchesSmall) {
     }
 }
 
+// Past 8 MiB the source index keeps every second position or fewer: copies are still found,
+// a byte or more late, and take back the bytes they missed.
+TEST(BpsPatch, LargeFilesStillGetSmallPatches) {
+    const Bytes source = noise(size_t(9) << 20, 31);
+    Bytes target = source;
+    for (size_t i = 777; i < target.size(); i += 120001)
+        target[i] ^= 0xFF;
+    target.insert(target.begin() + (5 << 20), 1000, 'x');
+    Bytes patch = create_bps_patch(source.data(), source.size(), target.data(), target.size());
+    EXPECT_LE(patch.size(), 2000u);
+    EXPECT_EQ(apply_ok(source, patch), target);
+}
+
 TEST(BpsPatch, AnotherSourceIsRefusedWithBothChecksums) {
     const Bytes source = bytes_of("the right source");
     const Bytes wrong = bytes_of("the wrong source");
