@@ -26,4 +26,5 @@ inline double median(std::vector<double> values) {
 // The parts of vandrel_bench; each returns the process exit status.
 int run_search_bench(size_t mib, int repetitions);
 int run_load_bench(size_t mib, int repetitions);
+int run_kana_bench(size_t mib, int repetitions);
 int run_pointer_bench(size_t mib, int repetitions);

@@ -1,11 +1,12 @@
 // Vandrel's benchmarks, run by hand (scripts/bench.sh); ctest does not run them.
 //
-//   vandrel_bench [search|load|pointers] [--mib N] [--reps N]
+//   vandrel_bench [search|load|kana|pointers] [--mib N] [--reps N]
 //
 // "search" times the relative scan on a 256 MiB image held in memory; "load" writes a
-// 1 GiB file, times loading it and the redraws at its end; "pointers" times the search for
-// every pointer to an offset on a 1 GiB image. Without a part name both run,
-// each on its own default size unless --mib is given.
+// 1 GiB file, times loading it and the redraws at its end. Without a part name all run,
+// each on its own default size unless --mib is given. "kana" times the search with kana
+// classes, 16-bit units and number runs on a 256 MiB image; "pointers" the search for
+// every pointer to an offset on a 1 GiB image.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum BenchPart { PART_SEARCH, PART_LOAD, PART_POINTERS, PART_COUNT };
+enum BenchPart { PART_SEARCH, PART_LOAD, PART_KANA, PART_POINTERS, PART_COUNT };
 
 struct BenchPartRow {
     const char* name;
@@ -27,20 +28,22 @@ const BenchPartRow BENCH_PARTS[PART_COUNT] = {
     // name     default_mib default_repetitions run
     {"search",  256,        7,                  run_search_bench}, // PART_SEARCH
     {"load",    1024,       7,                  run_load_bench},   // PART_LOAD
+    {"kana",    256,        7,                  run_kana_bench},   // PART_KANA
     {"pointers", 1024,      7,                  run_pointer_bench}, // PART_POINTERS
 };
 // clang-format on
 static_assert(sizeof(BENCH_PARTS) / sizeof(BENCH_PARTS[0]) == PART_COUNT, "one row per part");
 
 int usage() {
-    std::fprintf(stderr, "usage: vandrel_bench [search|load|pointers] [--mib 1..4095] [--reps N]\n");
+    std::fprintf(stderr,
+                 "usage: vandrel_bench [search|load|kana|pointers] [--mib 1..4095] [--reps N]\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool wanted[PART_COUNT] = {true, true, true};
+    bool wanted[PART_COUNT] = {true, true, true, true};
     size_t mib = 0; // 0: each part's default
     int repetitions = 0;
     int i = 1;
