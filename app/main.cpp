@@ -20,11 +20,16 @@
 
 static void on_close_button() { close_requested = true; }
 
+// Set when the end was asked for by signal: the terminal may be gone and nobody may be looking
+// at the window, so a failure to keep the settings is told on standard error instead.
+static volatile sig_atomic_t ended_by_signal = 0;
+
 // A request to end (kill, Ctrl+C, the terminal closing) ends the program as "Exit" does, once
 // the box or file selector that may be open is answered, and the settings are kept. A second
 // request ends it at once. The library's own handler would tear the display down from inside
 // the signal, which can leave the program dead of an abort and never writes the settings.
 static void on_end_signal(int number) {
+    ended_by_signal = 1;
     if (close_requested.exchange(true)) {
         signal(number, SIG_DFL);
         raise(number);
@@ -58,6 +63,29 @@ static std::string program_path(bool library_started) {
         if (path.size() + 1 < buffer.size()) return path;
         buffer.resize(buffer.size() * 2);
     }
+}
+
+// The settings file's full path, as the user is told it.
+static std::string settings_file_path() {
+    std::vector<char> directory(4096);
+    if (!getcwd(directory.data(), directory.size())) return SETTINGS_FILE_NAME;
+    return std::string(directory.data()) + "/" + SETTINGS_FILE_NAME;
+}
+
+// The settings could not be kept; the old file is as it was. The user hears why before the
+// window closes, or on standard error when the end came by signal.
+static void tell_settings_not_saved(const std::string& reason) {
+    const std::string path = settings_file_path();
+    if (ended_by_signal) {
+        fputs(settings_not_saved_line(path, reason).c_str(), stderr);
+        return;
+    }
+    // The window's close button asked for the end: the box must still wait for its answer. A
+    // request to end while it is open closes it.
+    close_requested = false;
+    SettingsNotSaved alert_lines = settings_not_saved_alert(path, reason);
+    show_message(alert_lines.line1.c_str(), alert_lines.line2.c_str(), alert_lines.line3.c_str(),
+                 "OK");
 }
 
 // The background picture tiled two by two; the upper copies start 16 rows into it.
@@ -121,7 +149,9 @@ int main(int argc, char** argv) {
     do_dialog(main_dialog, -1);
 
     free_rom_image(&rom);
-    write_settings(SETTINGS_FILE_NAME, rom_path, search_text);
+    std::string reason;
+    if (!write_settings(SETTINGS_FILE_NAME, rom_path, search_text, &reason))
+        tell_settings_not_saved(reason);
     unload_datafile(data);
     destroy_app_font(app_font);
     return 0;

@@ -1,8 +1,11 @@
 #include "app/settings.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "ui/text_fit.h"
+#include "fileio/file_io.h"
+#include "fileio/terminal_text.h"
 
 void settings_from_bytes(const uint8_t* bytes, size_t length, char rom_path[SETTINGS_FIELD_SIZE],
                          char search_text[SETTINGS_FIELD_SIZE]) {
@@ -26,27 +29,29 @@ void settings_to_bytes(const char rom_path[SETTINGS_FIELD_SIZE],
 
 bool read_settings(const char* file_name, char rom_path[SETTINGS_FIELD_SIZE],
                    char search_text[SETTINGS_FIELD_SIZE]) {
-    FILE* file = fopen(file_name, "rb");
-    if (!file) return false;
-    uint8_t bytes[SETTINGS_FILE_SIZE];
-    size_t length = fread(bytes, 1, sizeof bytes, file);
-    fclose(file);
-    settings_from_bytes(bytes, length, rom_path, search_text);
+    std::string bytes, error;
+    if (!read_file_start(file_name, SETTINGS_FILE_SIZE, &bytes, &error)) return false;
+    settings_from_bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rom_path,
+                        search_text);
     return true;
 }
 
 bool write_settings(const char* file_name, const char rom_path[SETTINGS_FIELD_SIZE],
-                    const char search_text[SETTINGS_FIELD_SIZE]) {
+                    const char search_text[SETTINGS_FIELD_SIZE], std::string* error) {
     uint8_t bytes[SETTINGS_FILE_SIZE];
     settings_to_bytes(rom_path, search_text, bytes);
-    std::string temporary = std::string(file_name) + ".new";
-    FILE* file = fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    bool written = fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
-    written = (fclose(file) == 0) && written;
-    if (!written || rename(temporary.c_str(), file_name) != 0) {
-        remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (write_file_atomically(file_name, bytes, sizeof bytes, &reason)) return true;
+    if (error) *error = reason;
+    return false;
+}
+
+SettingsNotSaved settings_not_saved_alert(const std::string& path, const std::string& reason) {
+    return {"Settings not saved:", fit_to_width(path, ALERT_LINE_MAX),
+            fit_to_width(reason, ALERT_LINE_MAX)};
+}
+
+std::string settings_not_saved_line(const std::string& path, const std::string& reason) {
+    return "vandrel: settings not saved to " + escape_for_terminal(path) + ": " +
+           escape_for_terminal(reason) + "\n";
 }

@@ -51,26 +51,30 @@ bool write_all(int fd, const uint8_t* data, size_t size, int* error_number) {
 
 } // namespace
 
-bool read_whole_file(const std::string& path, size_t max_size, std::string* bytes,
-                     std::string* error) {
+namespace {
+
+// Opens `path` for reading if it is a regular file; its size in *size. A named pipe or a
+// device is refused at once, never waited on.
+int open_regular_file(const std::string& path, uint64_t* size, std::string* error) {
     // O_NONBLOCK: opening a named pipe must not wait for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = reason(errno);
-        return false;
+        return -1;
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         *error = "not a regular file";
-        return false;
+        return -1;
     }
-    if (uint64_t(info.st_size) > max_size) {
-        ::close(fd);
-        *error = "larger than " + std::to_string(max_size) + " bytes";
-        return false;
-    }
-    std::string contents(size_t(info.st_size), '\0');
+    *size = uint64_t(info.st_size);
+    return fd;
+}
+
+// Reads `length` bytes from the start of the open file into *bytes; closes it.
+bool read_and_close(int fd, size_t length, std::string* bytes, std::string* error) {
+    std::string contents(length, '\0');
     size_t done = 0;
     while (done < contents.size()) {
         ssize_t got = ::read(fd, &contents[done], contents.size() - done);
@@ -91,6 +95,29 @@ bool read_whole_file(const std::string& path, size_t max_size, std::string* byte
     }
     *bytes = std::move(contents);
     return true;
+}
+
+} // namespace
+
+bool read_whole_file(const std::string& path, size_t max_size, std::string* bytes,
+                     std::string* error) {
+    uint64_t size = 0;
+    int fd = open_regular_file(path, &size, error);
+    if (fd < 0) return false;
+    if (size > max_size) {
+        ::close(fd);
+        *error = "larger than " + std::to_string(max_size) + " bytes";
+        return false;
+    }
+    return read_and_close(fd, size_t(size), bytes, error);
+}
+
+bool read_file_start(const std::string& path, size_t max_size, std::string* bytes,
+                     std::string* error) {
+    uint64_t size = 0;
+    int fd = open_regular_file(path, &size, error);
+    if (fd < 0) return false;
+    return read_and_close(fd, size < max_size ? size_t(size) : max_size, bytes, error);
 }
 
 AtomicOutput::~AtomicOutput() {

@@ -14,6 +14,13 @@
 bool read_whole_file(const std::string& path, size_t max_size, std::string* bytes,
                      std::string* error);
 
+// Reads at most `max_size` bytes from the start of the regular file at `path` into *bytes: the
+// whole of a shorter file, the first max_size bytes of a longer one (a file whose leading
+// bytes are all that counts). Opens as read_whole_file does; fails the same way, with *bytes
+// unchanged, for anything but a regular file.
+bool read_file_start(const std::string& path, size_t max_size, std::string* bytes,
+                     std::string* error);
+
 // A file written under a unique temporary name beside its target (created exclusively, no
 // link followed) and renamed over the target only when every byte is on disk. Until
 // commit() succeeds the target is untouched; an AtomicOutput destroyed without a successful

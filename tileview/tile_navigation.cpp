@@ -4,17 +4,6 @@
 
 #include "ui/palette.h"
 
-namespace {
-
-// Offsets are compared with rom_size as unsigned numbers and their differences wrap modulo
-// 2^32, so the arithmetic runs in uint32_t and is turned back into the signed offset here.
-int32_t to_signed(uint32_t value) {
-    if (value <= static_cast<uint32_t>(INT32_MAX)) return static_cast<int32_t>(value);
-    return static_cast<int32_t>(value - 0x80000000u) + INT32_MIN;
-}
-
-} // namespace
-
 int32_t row_step(const TileFormat& format) {
     return format.bpp * format.height * 32;
 }
@@ -23,30 +12,26 @@ int32_t page_step(const TileFormat& format) {
     return format.bpp * 7680;
 }
 
-int32_t move_backward(int32_t view_offset, int32_t step) {
-    if (view_offset > 0)
-        view_offset = to_signed(static_cast<uint32_t>(view_offset) - static_cast<uint32_t>(step));
-    if (view_offset < 0) view_offset = 0;
-    return view_offset;
+uint32_t move_backward(uint32_t view_offset, uint32_t step) {
+    return view_offset > step ? view_offset - step : 0;
 }
 
-int32_t move_forward(int32_t view_offset, int32_t step, uint32_t rom_size, int32_t page) {
-    uint32_t moved = static_cast<uint32_t>(view_offset) + static_cast<uint32_t>(step);
-    // Below one page of ROM the limit wraps above any offset and never acts.
-    const uint32_t limit = rom_size - static_cast<uint32_t>(page);
-    if (moved > limit) moved = limit;
+uint32_t move_forward(uint32_t view_offset, uint32_t step, uint32_t rom_size, uint32_t page) {
+    // 64 bits: an offset near 4 GiB plus a step does not wrap back to the start.
+    uint64_t moved = uint64_t(view_offset) + step;
+    if (rom_size >= page && moved > rom_size - page) moved = rom_size - page;
     if (moved > rom_size) moved = 0;
-    const int32_t result = to_signed(moved);
-    return result < 0 ? 0 : result;
+    return uint32_t(moved);
 }
 
-int32_t move_view(TileMove move, int32_t view_offset, uint32_t rom_size, const TileFormat& format) {
-    const int32_t page = page_step(format);
+uint32_t move_view(TileMove move, uint32_t view_offset, uint32_t rom_size,
+                   const TileFormat& format) {
+    const uint32_t page = uint32_t(page_step(format));
     switch (move) {
     case MOVE_ROW_BACK:
-        return move_backward(view_offset, row_step(format));
+        return move_backward(view_offset, uint32_t(row_step(format)));
     case MOVE_ROW_ON:
-        return move_forward(view_offset, row_step(format), rom_size, page);
+        return move_forward(view_offset, uint32_t(row_step(format)), rom_size, page);
     case MOVE_PAGE_BACK:
         return move_backward(view_offset, page);
     case MOVE_PAGE_ON:
@@ -59,17 +44,14 @@ int32_t move_view(TileMove move, int32_t view_offset, uint32_t rom_size, const T
     return view_offset;
 }
 
-int32_t clamp_view_on_entry(int32_t view_offset, uint32_t rom_size) {
-    // Below 61440 bytes of ROM the limit wraps above any offset and never acts.
-    const uint32_t limit = rom_size - static_cast<uint32_t>(ENTRY_CLAMP_PAGE);
-    if (static_cast<uint32_t>(view_offset) > limit) view_offset = to_signed(limit);
-    if (view_offset < 0) view_offset = 0;
+uint32_t clamp_view_on_entry(uint32_t view_offset, uint32_t rom_size) {
+    const uint32_t page = uint32_t(ENTRY_CLAMP_PAGE);
+    if (rom_size >= page && view_offset > rom_size - page) return rom_size - page;
     return view_offset;
 }
 
-void format_offset_text(char* out, int out_size, int32_t view_offset) {
-    std::snprintf(out, static_cast<size_t>(out_size), "$%06X",
-                  static_cast<unsigned>(static_cast<uint32_t>(view_offset)));
+void format_offset_text(char* out, int out_size, uint32_t view_offset) {
+    std::snprintf(out, static_cast<size_t>(out_size), "$%06X", static_cast<unsigned>(view_offset));
 }
 
 void build_tile_palette(uint8_t rgb[256][3]) {

@@ -18,7 +18,7 @@ static int tile_view_proc(int msg, DIALOG*, int) {
     if (msg != MSG_DRAW) return D_O_K;
     static uint8_t pixels[TILE_AREA_HEIGHT * TILE_AREA_WIDTH];
     static BITMAP* area = create_bitmap_ex(8, TILE_AREA_WIDTH, TILE_AREA_HEIGHT);
-    switch (decode_tiles(rom.data, rom.buffer_length, uint32_t(view_offset), tile_format, pixels)) {
+    switch (decode_tiles(rom.data, rom.buffer_length, view_offset, tile_format, pixels)) {
     case TILES_DRAWN:
         for (int y = 0; y < TILE_AREA_HEIGHT; y++)
             memcpy(area->line[y], pixels + y * TILE_AREA_WIDTH, TILE_AREA_WIDTH);

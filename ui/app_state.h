@@ -17,7 +17,7 @@ extern char rom_path[ROM_PATH_SIZE];        // the file most recently chosen or 
 extern char search_text[SEARCH_TEXT_SIZE];  // "Sword" at start
 extern MatchTable search_results;           // the result list's records
 extern HexBases hex_bases;                  // what the hex view decodes with
-extern int32_t view_offset;                 // first byte the tile view shows, never negative
+extern uint32_t view_offset;                // first byte the tile view shows
 extern TileFormat tile_format;              // bpp, family, order, tile size
 
 // Set from the window's close button (another thread) or a request to end by signal; every

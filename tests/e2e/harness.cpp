@@ -436,7 +436,7 @@ std::string vandrel_data_file() {
 // ---- Session ----
 
 Session::Session(SessionOptions options) : options_(std::move(options)) {
-    work_dir_ = root_.file("work");
+    work_dir_ = options_.work_dir.empty() ? root_.file("work") : options_.work_dir;
     out_dir_ = root_.file("out");
     make_dir(work_dir_);
     make_dir(out_dir_);

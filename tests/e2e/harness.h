@@ -146,6 +146,9 @@ struct SessionOptions {
     Placement placement = Placement::build_dir;
     std::vector<std::string> args;      // after argv[0]
     std::vector<std::string> extra_env; // "NAME=value", added to PATH, HOME and DISPLAY
+    // The program's current directory; a fresh one of the session's own when empty. Two
+    // sessions given the same directory are two instances sharing one settings file.
+    std::string work_dir;
 };
 
 class Session {

@@ -76,6 +76,36 @@ TEST_F(Folder, ReadRefusalsLeaveTheBytesAlone) {
     }
 }
 
+// A file whose first bytes are all that counts (the settings file) is read up to a length.
+TEST_F(Folder, ReadsTheStartOfARegularFileUpToALength) {
+    put_text(path("short"), "abc");
+    put_text(path("long"), std::string(600, 'x') + "tail");
+    put_text(path("empty"), "");
+    ASSERT_EQ(0, mkfifo(path("pipe").c_str(), 0600));
+    ASSERT_EQ(0, mkdir(path("folder").c_str(), 0700));
+    struct Case {
+        const char* name;
+        bool read;
+        std::string result; // the bytes, or the reason
+    };
+    const Case cases[] = {
+        {"short", true, "abc"},
+        {"long", true, std::string(512, 'x')},
+        {"empty", true, ""},
+        {"pipe", false, "not a regular file"}, // opened at once: no writer is waited for
+        {"folder", false, "not a regular file"},
+        {"missing", false, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = "kept", error;
+        EXPECT_EQ(c.read, read_file_start(path(c.name), 512, &bytes, &error)) << c.name;
+        EXPECT_EQ(c.read ? c.result : "kept", bytes) << c.name;
+        if (!c.read) {
+            EXPECT_EQ(c.result, error) << c.name;
+        }
+    }
+}
+
 TEST_F(Folder, CommitReplacesTheTargetAndLeavesNoTemporary) {
     put_text(path("out.png"), "old contents");
     AtomicOutput output;

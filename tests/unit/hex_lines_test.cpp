@@ -5,6 +5,7 @@
 #include "tests/unit/exact_buffer.h"
 
 #include <cstring>
+#include <sys/mman.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,26 @@ TEST(FormatHexLine, OffsetsPastSixDigitsMoveTheRestRight) {
     EXPECT_EQ(76u, line.size());
 }
 
+// An image of 4 GiB less one byte, reserved but never made resident: only the pages the
+// lines read are touched.
+TEST(FormatHexLine, EveryLineOfAnImageUpTo4GiBIsReached) {
+    const size_t length = 0xFFFFFFFFu;
+    void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) GTEST_SKIP() << "cannot reserve 4 GiB of address space";
+    uint8_t* data = static_cast<uint8_t*>(mapped);
+    std::memcpy(data + 0x80000000u, "Sword", 5);
+    std::memcpy(data + 0xFFFFFFF0u, "The last line!!", 15);
+    const RomView rom = {data, length, uint32_t(length)};
+    const int lines = hex_line_count(rom.size);
+    EXPECT_EQ(0x10000000, lines);
+    EXPECT_EQ("80000000: 53 77 6F 72 64 00 00 00 00 00 00 00 00 00 00 00 [Sword...........] ",
+              hex_line(rom, 0x08000000, {0x61, 0x41, NO_BASE}));
+    EXPECT_EQ("FFFFFFF0: 54 68 65 20 6C 61 73 74 20 6C 69 6E 65 21 21    [The.last.line.. ] ",
+              hex_line(rom, uint32_t(lines - 1), {0x61, 0x41, NO_BASE}));
+    munmap(mapped, length);
+}
+
 TEST(FormatHexLine, NoFileLoaded) {
     EXPECT_EQ(std::string(24, ' ') + "<No File Loaded>",
               hex_line(RomView{nullptr, 0, 0}, 0, NO_BASES));
@@ -88,7 +109,15 @@ TEST(HexLineCount, LastLineStartsAtTheLargestMultipleOfSixteenNotAboveTheSize) {
         int lines;
     };
     const Case cases[] = {
-        {0, 1}, {1, 1}, {0x0F, 1}, {0x10, 2}, {0x20, 3}, {0x21, 3}, {0x1000000, 0x100001},
+        {0, 1},
+        {1, 1},
+        {0x0F, 1},
+        {0x10, 2},
+        {0x20, 3},
+        {0x21, 3},
+        {0x1000000, 0x100001},
+        {0x80000000u, 0x8000001},
+        {0xFFFFFFFFu, 0x10000000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.lines, hex_line_count(c.rom_size)) << "size " << c.rom_size;
@@ -129,6 +158,14 @@ TEST_F(HexOpeningTest, RealMatchAtTheMarkOffsetOpensNormally) {
     EXPECT_EQ(NO_BASE, opening.bases.lower_base);
     EXPECT_EQ(0x30, opening.bases.upper_base);
     EXPECT_EQ(0x05, opening.bases.digit_base);
+}
+
+// The record keeps the offset in 32 bits; a match above 2 GiB opens at its own line.
+TEST_F(HexOpeningTest, MatchAbove2GiBOpensAtItsLine) {
+    store(0, int32_t(0xC0000123u - 0x100000000LL), 0x0A, 0x24, NO_BASE);
+    HexOpening opening = hex_opening(table, 0);
+    EXPECT_TRUE(opening.has_result);
+    EXPECT_EQ(0x0C000012, opening.selected_line);
 }
 
 TEST_F(HexOpeningTest, NoResultForEmptyTableOrSelectionOutsideIt) {

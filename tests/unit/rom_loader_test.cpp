@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/unit/permissions_held.h"
+
 namespace {
 
 class RomLoader : public ::testing::Test {
@@ -80,9 +82,14 @@ TEST_F(RomLoader, FailuresLeaveThePreviousImageUntouched) {
         EXPECT_EQ(image.data, before);
         EXPECT_EQ(image.size, 100u);
     }
-    if (geteuid() != 0) { // root reads whatever the mode says
-        EXPECT_EQ(load_rom_file(unreadable.c_str(), &image), LOAD_CANNOT_OPEN);
-    }
+    // Root would read it whatever its mode says: the check runs where the mode holds.
+    const int status = with_permissions_held([&] {
+        RomImage kept = image;
+        const LoadStatus loaded = load_rom_file(unreadable.c_str(), &kept);
+        return kept.data == before ? int(loaded) : 254;
+    });
+    ASSERT_NE(status, PERMISSIONS_NOT_HELD) << "the check could not run without root's rights";
+    EXPECT_EQ(status, LOAD_CANNOT_OPEN);
 }
 
 TEST_F(RomLoader, FileOf4GiBOrMoreIsRefused) {

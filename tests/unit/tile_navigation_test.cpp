@@ -11,7 +11,7 @@ constexpr TileFormat EIGHT_BIT = {8, 1, 0, 8, 8};
 constexpr TileFormat SNES_16X16 = {4, 0, 1, 16, 16};
 constexpr uint32_t MEBIBYTE = 1048576;
 
-std::string offset_text(int32_t view_offset) {
+std::string offset_text(uint32_t view_offset) {
     char text[16];
     format_offset_text(text, sizeof text, view_offset);
     return text;
@@ -37,10 +37,10 @@ TEST(TileNavigation, StepsFollowDepthAndHeightOnly) {
 struct MoveCase {
     const char* name;
     TileMove move;
-    int32_t from;
+    uint32_t from;
     uint32_t rom_size;
     TileFormat format;
-    int32_t expected;
+    uint32_t expected;
 };
 
 const MoveCase MOVE_CASES[] = {
@@ -63,14 +63,22 @@ const MoveCase MOVE_CASES[] = {
     {"5000 bytes: +1 may reach the end", MOVE_BYTE_ON, 4999, 5000, ONE_BIT, 5000},
     {"5000 bytes: Down from 0", MOVE_ROW_ON, 0, 5000, ONE_BIT, 256},
     {"1 MiB raised to 8 bpp: +1 pulls back", MOVE_BYTE_ON, MEBIBYTE - 7680, MEBIBYTE, EIGHT_BIT,
-     int32_t(MEBIBYTE - 61440)},
+     MEBIBYTE - 61440},
     {"1 MiB raised to 8 bpp: Down pulls back", MOVE_ROW_ON, MEBIBYTE - 7680, MEBIBYTE, EIGHT_BIT,
-     int32_t(MEBIBYTE - 61440)},
+     MEBIBYTE - 61440},
     {"Snes 16x16 page passes unseen bytes", MOVE_PAGE_ON, 0, MEBIBYTE, SNES_16X16, 30720},
     {"Snes 16x16 page back", MOVE_PAGE_BACK, 40000, MEBIBYTE, SNES_16X16, 9280},
-    // Above 2 GiB the unsigned limit lets the offset through, and the signed test resets it.
-    {"forward past 2 GiB goes to 0", MOVE_ROW_ON, 0x7FFFFFF0, 0xFFFFFFFFu, ONE_BIT, 0},
-    {"forward just below 2 GiB", MOVE_BYTE_ON, 0x7FFFFFFE, 0xFFFFFFFFu, ONE_BIT, 0x7FFFFFFF},
+    // Every offset of an image up to 4 GiB is reached, and no step wraps.
+    {"forward past 2 GiB", MOVE_ROW_ON, 0x7FFFFFF0, 0xFFFFFFFFu, ONE_BIT, 0x800000F0},
+    {"+1 across 2 GiB", MOVE_BYTE_ON, 0x7FFFFFFF, 0xFFFFFFFFu, ONE_BIT, 0x80000000u},
+    {"PGDn near 4 GiB stops at the last page", MOVE_PAGE_ON, 0xFFFFF000u, 0xFFFFFFFFu, ONE_BIT,
+     0xFFFFFFFFu - 7680},
+    {"PGDn at 8 bpp to the last page", MOVE_PAGE_ON, 0xFFFF0000u, 0xFFFFFFFFu, EIGHT_BIT,
+     0xFFFFFFFFu - 61440},
+    {"Up above 2 GiB", MOVE_ROW_BACK, 0x80000010u, 0xFFFFFFFFu, ONE_BIT, 0x7FFFFF10},
+    {"PGUp from the last page near 4 GiB", MOVE_PAGE_BACK, 0xFFFFFFFFu - 7680, 0xFFFFFFFFu, ONE_BIT,
+     0xFFFFFFFFu - 15360},
+    {"-1 at 3 GiB", MOVE_BYTE_BACK, 0xC0000000u, 0xFFFFFFFFu, ONE_BIT, 0xBFFFFFFFu},
 };
 
 TEST(TileNavigation, EachMoveFollowsItsRule) {
@@ -79,7 +87,7 @@ TEST(TileNavigation, EachMoveFollowsItsRule) {
 }
 
 TEST(TileNavigation, PageDownRepeatedlyStopsAtTheLastPageThenEntryPullsBack) {
-    int32_t view_offset = 0;
+    uint32_t view_offset = 0;
     for (int press = 0; press < 20; ++press)
         view_offset = move_view(MOVE_PAGE_ON, view_offset, 100000, ONE_BIT);
     EXPECT_EQ(view_offset, 100000 - 7680);
@@ -90,19 +98,38 @@ TEST(TileNavigation, PageDownRepeatedlyStopsAtTheLastPageThenEntryPullsBack) {
     EXPECT_EQ(offset_text(view_offset), "$0096A0");
 }
 
+TEST(TileNavigation, PageDownWalksAnImageOfAlmost4GiBToItsLastPageAndBack) {
+    const uint32_t rom_size = 0xFFFFFFFFu;
+    const uint32_t last_page = rom_size - 7680;
+    uint32_t view_offset = 0;
+    while (view_offset < last_page) {
+        const uint32_t next = move_view(MOVE_PAGE_ON, view_offset, rom_size, ONE_BIT);
+        ASSERT_GT(next, view_offset) << "stuck or wrapped at " << view_offset;
+        view_offset = next;
+    }
+    EXPECT_EQ(view_offset, last_page);
+    EXPECT_EQ(move_view(MOVE_PAGE_ON, view_offset, rom_size, ONE_BIT), last_page);
+    EXPECT_EQ(offset_text(view_offset), "$FFFFE1FF");
+    while (view_offset > 0) {
+        const uint32_t next = move_view(MOVE_PAGE_BACK, view_offset, rom_size, ONE_BIT);
+        ASSERT_LT(next, view_offset);
+        view_offset = next;
+    }
+}
+
 TEST(TileNavigation, RaisedDepthOnAMebibyteComesBackOnPlusOne) {
-    const int32_t last_one_bit_page = MEBIBYTE - 7680;
+    const uint32_t last_one_bit_page = MEBIBYTE - 7680;
     EXPECT_EQ(move_view(MOVE_PAGE_ON, last_one_bit_page - 100, MEBIBYTE, ONE_BIT),
               last_one_bit_page);
-    const int32_t pulled = move_view(MOVE_BYTE_ON, last_one_bit_page, MEBIBYTE, EIGHT_BIT);
+    const uint32_t pulled = move_view(MOVE_BYTE_ON, last_one_bit_page, MEBIBYTE, EIGHT_BIT);
     EXPECT_EQ(offset_text(pulled), "$0F1000");
 }
 
 TEST(TileNavigation, EntryClamp) {
     struct Case {
-        int32_t from;
+        uint32_t from;
         uint32_t rom_size;
-        int32_t expected;
+        uint32_t expected;
     };
     const Case cases[] = {
         // from      rom_size   result
@@ -116,8 +143,9 @@ TEST(TileNavigation, EntryClamp) {
         {5000, 5000, 5000},
         {0, 5000, 0},
         {MEBIBYTE - 7680, MEBIBYTE, MEBIBYTE - 61440},
-        // No signed offset reaches a limit of 2 GiB or more.
         {0x7FFFFFFF, 0x80000000u + 61440, 0x7FFFFFFF},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu - 61440},
+        {0xC0000000u, 0xFFFFFFFFu, 0xC0000000u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(clamp_view_on_entry(c.from, c.rom_size), c.expected)
@@ -130,6 +158,7 @@ TEST(TileNavigation, OffsetTextHasAtLeastSixUpperCaseDigits) {
     EXPECT_EQ(offset_text(0xABCDEF), "$ABCDEF");
     EXPECT_EQ(offset_text(0x1000000), "$1000000");
     EXPECT_EQ(offset_text(0x7FFFFFFF), "$7FFFFFFF");
+    EXPECT_EQ(offset_text(0xFFFFFFFFu), "$FFFFFFFF");
 }
 
 TEST(TileNavigation, PaletteHoldsTheRampAndTheFiveUiColours) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "search/match_table.h"
+#include "tools/vandrel_tool/tool_command.h"
+#include "tools/vandrel_tool/tool_help.h"
 
 namespace {
 
@@ -372,6 +374,36 @@ TEST(ParseToolArguments, UsageErrorsSayWhatIsWrong) {
         EXPECT_FALSE(p.ok) << name << " " << c.message;
         EXPECT_NE(p.error.find(c.message), std::string::npos) << name << ": " << p.error;
         EXPECT_EQ(p.options.command, c.command) << name << " " << c.message;
+    }
+}
+
+TEST(ToolCommandTable, TheNamedCommandsAreItsFirstRowsAndEveryRowIsListed) {
+    const std::pair<ToolCommand, const char*> named[] = {
+        {COMMAND_SEARCH, "search"},
+        {COMMAND_HEX, "hex"},
+        {COMMAND_TILES, "tiles"},
+        {COMMAND_TABLE, "table"},
+        {COMMAND_DEINTERLEAVE, "deinterleave"},
+    };
+    for (const auto& command : named)
+        EXPECT_STREQ(command_name(command.first), command.second);
+    EXPECT_STREQ(command_name(COMMAND_NONE), "");
+    EXPECT_STREQ(command_name(ToolCommand(TOOL_COMMAND_COUNT + 1)), "");
+    const std::string overview = tool_help(COMMAND_NONE);
+    for (int k = 0; k < TOOL_COMMAND_COUNT; k++) {
+        const ToolCommandRow& row = *TOOL_COMMANDS[k];
+        const std::string call = std::string(row.name) + " " + row.arguments;
+        EXPECT_NE(overview.find("\n  " + call +
+                                std::string(call.size() < 25 ? 25 - call.size() : 1, ' ') +
+                                row.summary + "\n"),
+                  std::string::npos)
+            << row.name;
+        EXPECT_EQ(tool_help(ToolCommand(k + 1)), row.help) << row.name;
+        EXPECT_EQ(std::string(row.help).rfind(std::string("Usage: vandrel-tool ") + row.name, 0),
+                  0u)
+            << row.name;
+        for (int other = 0; other < k; other++)
+            EXPECT_STRNE(TOOL_COMMANDS[other]->name, row.name) << "given twice";
     }
 }
 

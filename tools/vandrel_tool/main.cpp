@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/vandrel_tool/tool_commands.h"
+#include "tools/vandrel_tool/tool_command.h"
 #include "tools/vandrel_tool/tool_help.h"
-#include "tools/vandrel_tool/tool_options.h"
 
 int main(int argc, char** argv) {
     ToolOptions options;
+    DeclaredCommand declared;
     std::string error;
-    if (!parse_tool_arguments(argc, argv, &options, &error)) {
+    if (!parse_tool_command_line(argc, argv, &options, &declared, &error)) {
         const std::string command =
             options.command == COMMAND_NONE ? "" : std::string(" ") + command_name(options.command);
         std::fprintf(stderr, "vandrel-tool%s: %s\nTry 'vandrel-tool%s --help'.\n", command.c_str(),
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
         return TOOL_EXIT_USAGE;
     }
     if (options.help) {
-        std::fputs(tool_help(options.command), stdout);
+        std::fputs(tool_help(options.command).c_str(), stdout);
         return TOOL_EXIT_OK;
     }
-    return run_tool_command(options, stdout, stderr);
+    return declared.run(stdout, stderr);
 }

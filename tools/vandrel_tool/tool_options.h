@@ -4,29 +4,29 @@
 // is checked by the commands.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "search/relative_search.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_format.h"
 
-enum ToolCommand {
+// A command is its row in TOOL_COMMANDS (tool_command.h) counted from 1; 0 is none. The
+// commands whose options live in ToolOptions are named here, in the table's first rows.
+enum ToolCommand : int {
     COMMAND_NONE, // no command given: the whole tool's help
     COMMAND_SEARCH,
     COMMAND_HEX,
     COMMAND_TILES,
     COMMAND_TABLE,
     COMMAND_DEINTERLEAVE,
-    COMMAND_COUNT
 };
-
-const char* command_name(ToolCommand command);
 
 // Exit statuses of every command.
 enum ToolExit {
     TOOL_EXIT_OK = 0,
     TOOL_EXIT_INPUT = 1, // a file cannot be read or written, an offset is past the end, no match
     TOOL_EXIT_USAGE = 2, // the command line is wrong
-};                       // "search", ...; "" for COMMAND_NONE
+};
 
 constexpr uint64_t DEFAULT_HEX_LINES = 25; // what the hex view shows at a time
 constexpr uint64_t MAX_SHEET_ROWS = 32768; // rows of tiles in one PNG: at most 128 MiB of pixels
@@ -65,6 +65,7 @@ struct ToolOptions {
 
 // argv[0] is the program's name. On a usage error returns false with a one-line message
 // in *error (without the program's name); options->command is set as far as it was read.
+// Defined with the command table (tool_command_line.cpp).
 bool parse_tool_arguments(int argc, const char* const* argv, ToolOptions* options,
                           std::string* error);
 
@@ -96,3 +97,16 @@ bool tile_format_from_names(const std::string& name, const std::string& size, bo
 
 // The text --list-formats prints.
 std::string tile_format_list();
+
+// Checks the commands share, each giving the usage message the tool prints.
+
+// A number option's value (see parse_number); `name` is the option as the user knows it.
+bool number_argument(const char* name, const std::string& text, uint64_t* value,
+                     std::string* error);
+// A number of at least 1: a count of lines or rows, or the number of a match.
+bool count_argument(const char* name, const std::string& text, uint64_t* value, std::string* error);
+// "missing ROM and TEXT" for the names of the positionals not given (in order); true when
+// every one was given.
+bool check_missing(const std::vector<std::string>& missing, std::string* error);
+// A search text: at most 255 characters, as the program's search field holds.
+bool check_search_text(const std::string& text, std::string* error);

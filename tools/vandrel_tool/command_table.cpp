@@ -1,0 +1,18 @@
+// Every command of vandrel-tool: one row each, in the order the tool's help lists them.
+// The first rows are the commands ToolCommand names, in its order.
+#include "tools/vandrel_tool/tool_command.h"
+
+extern const ToolCommandRow SEARCH_COMMAND;
+extern const ToolCommandRow HEX_COMMAND;
+extern const ToolCommandRow TILES_COMMAND;
+extern const ToolCommandRow TABLE_COMMAND;
+extern const ToolCommandRow DEINTERLEAVE_COMMAND;
+
+const ToolCommandRow* const TOOL_COMMANDS[] = {
+    &SEARCH_COMMAND,       // COMMAND_SEARCH, commands/search_command.cpp
+    &HEX_COMMAND,          // COMMAND_HEX
+    &TILES_COMMAND,        // COMMAND_TILES
+    &TABLE_COMMAND,        // COMMAND_TABLE
+    &DEINTERLEAVE_COMMAND, // COMMAND_DEINTERLEAVE
+};
+const int TOOL_COMMAND_COUNT = int(sizeof TOOL_COMMANDS / sizeof TOOL_COMMANDS[0]);
