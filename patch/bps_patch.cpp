@@ -286,8 +286,8 @@ bool apply_bps_patch(const uint8_t* source, size_t source_size, const uint8_t* p
     if (wanted_source_size != source_size || wanted_source_crc != source_crc) {
         *error = "the patch was made for another file: it expects " +
                  std::to_string(wanted_source_size) + " bytes with CRC32 " +
-                 crc_text(wanted_source_crc) + ", ORIGINAL is " + std::to_string(source_size) +
-                 " bytes with CRC32 " + crc_text(source_crc);
+                 crc_text(wanted_source_crc) + ", the file given has " +
+                 std::to_string(source_size) + " bytes with CRC32 " + crc_text(source_crc);
         return false;
     }
     if (target_size > max_target_size) {

@@ -98,7 +98,7 @@ bool create_ips_patch(const uint8_t* original, size_t original_size, const uint8
             continue;
         }
         if (i >= IPS_REACH) {
-            *error = "MODIFIED differs from ORIGINAL at " + hex(i) +
+            *error = "the files differ at " + hex(i) +
                      ", past the 16 MiB an IPS patch reaches: write a .bps patch";
             return false;
         }
@@ -114,7 +114,7 @@ bool create_ips_patch(const uint8_t* original, size_t original_size, const uint8
     if (modified_size < original_size) {
         if (modified_size >= IPS_REACH) {
             *error =
-                "MODIFIED is shorter than ORIGINAL but " + hex(modified_size) +
+                "the modified file is shorter but " + hex(modified_size) +
                 " bytes long; an IPS patch cuts only to sizes below 16 MiB: write a .bps patch";
             return false;
         }

@@ -7,6 +7,9 @@ extern const ToolCommandRow HEX_COMMAND;
 extern const ToolCommandRow TILES_COMMAND;
 extern const ToolCommandRow TABLE_COMMAND;
 extern const ToolCommandRow DEINTERLEAVE_COMMAND;
+extern const ToolCommandRow POINTERS_COMMAND;
+extern const ToolCommandRow PATCH_COMMAND;
+extern const ToolCommandRow APPLY_COMMAND;
 
 const ToolCommandRow* const TOOL_COMMANDS[] = {
     &SEARCH_COMMAND,       // COMMAND_SEARCH, commands/search_command.cpp
@@ -14,5 +17,8 @@ const ToolCommandRow* const TOOL_COMMANDS[] = {
     &TILES_COMMAND,        // COMMAND_TILES
     &TABLE_COMMAND,        // COMMAND_TABLE
     &DEINTERLEAVE_COMMAND, // COMMAND_DEINTERLEAVE
+    &POINTERS_COMMAND,     // commands/pointers_command.cpp
+    &PATCH_COMMAND,        // commands/patch_command.cpp
+    &APPLY_COMMAND,        // commands/apply_command.cpp
 };
 const int TOOL_COMMAND_COUNT = int(sizeof TOOL_COMMANDS / sizeof TOOL_COMMANDS[0]);
