@@ -6,13 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "hexview/hex_lines.h"
@@ -21,11 +17,10 @@
 #include "search/match_table.h"
 #include "search/relative_search.h"
 #include "tests/cli/png_reader.h"
+#include "tests/cli/tool_run.h"
 #include "tests/unit/noise.h"
 #include "tileview/tile_decode.h"
 #include "tileview/tile_navigation.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,16 +28,6 @@ namespace fs = std::filesystem;
 
 const char WEAK[] = "Warning: This string may produce too many matches!\n";
 const char FULL[] = "Warning: 1024 matches found. All further matches are ignored!\n";
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // 'A' at 0x80 and 'a' at 0x9A; anything else is 0.
 std::vector<uint8_t> shifted(const char* text) {
@@ -119,48 +104,8 @@ const Fixtures& fixtures() {
     return made;
 }
 
-struct ToolRun {
-    int status; // exit status, or -1 when the tool did not exit normally
-    std::string out, err;
-};
-
 ToolRun run_tool(const std::vector<std::string>& args) {
-    const std::string out_path = fixtures().path("stdout.txt");
-    const std::string err_path = fixtures().path("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<char*> argv = {const_cast<char*>(VANDREL_TOOL_PATH)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ToolRun run = {-1, "", ""};
-    if (posix_spawn(&pid, VANDREL_TOOL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::vector<uint8_t> out = read_file(out_path), err = read_file(err_path);
-    run.out.assign(out.begin(), out.end());
-    run.err.assign(err.begin(), err.end());
-    return run;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return run_tool_in(fixtures().dir, args);
 }
 
 // The file as the program loads it.
@@ -198,7 +143,8 @@ TEST(ToolHelp, ForTheWholeToolAndEachCommand) {
     ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* command : {"search", "hex", "tiles", "table", "deinterleave"}) {
+    for (const char* command :
+         {"search", "hex", "tiles", "table", "deinterleave", "pointers", "patch", "apply"}) {
         EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         ToolRun own = run_tool({command, "--help"});
         EXPECT_EQ(own.status, 0) << command;
