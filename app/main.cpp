@@ -10,6 +10,7 @@
 #include "app/data_path.h"
 #include "app/main_screen.h"
 #include "app/settings.h"
+#include "app/start_arguments.h"
 #include "rom/rom_screen.h"
 #include "ui/app_font_allegro.h"
 #include "ui/app_state.h"
@@ -24,10 +25,11 @@ static void on_close_button() { close_requested = true; }
 // at the window, so a failure to keep the settings is told on standard error instead.
 static volatile sig_atomic_t ended_by_signal = 0;
 
-// A request to end (kill, Ctrl+C, the terminal closing) ends the program as "Exit" does, once
-// the box or file selector that may be open is answered, and the settings are kept. A second
-// request ends it at once. The library's own handler would tear the display down from inside
-// the signal, which can leave the program dead of an abort and never writes the settings.
+// A request to end (kill, Ctrl+C, the terminal closing) ends the program as "Exit" does, and
+// the settings are kept: a box or file selector that is open closes as Esc would close it, then
+// every screen. A second request ends it at once. The library's own handler would tear the
+// display down from inside the signal, which can leave the program dead of an abort and never
+// writes the settings.
 static void on_end_signal(int number) {
     ended_by_signal = 1;
     if (close_requested.exchange(true)) {
@@ -97,8 +99,13 @@ static void draw_background(BITMAP* picture) {
 }
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
+    const StartRequest start =
+        read_start_arguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!start.run) {
+        fputs(start.out.c_str(), stdout);
+        fputs(start.err.c_str(), stderr);
+        return start.exit_status;
+    }
     // Bytes 0x80..0xFF are characters of the font, not parts of UTF-8 sequences.
     set_uformat(U_ASCII);
     allow_late_wakeups(); // before the library starts its threads, which inherit it
@@ -110,6 +117,7 @@ int main(int argc, char** argv) {
         install_keyboard();
         install_mouse();
         install_timer();
+        configure_dialogs();
     } else {
         install_allegro(SYSTEM_NONE, &errno, atexit);
     }
@@ -143,10 +151,14 @@ int main(int argc, char** argv) {
           NULL, 0, 0);
     apply_palette(app_palette);
 
-    if (read_settings(SETTINGS_FILE_NAME, rom_path, search_text)) reload_rom();
+    bool have_settings = read_settings(SETTINGS_FILE_NAME, rom_path, search_text);
+    if (!start.options.rom_file.empty())
+        open_rom_file(start.options.rom_file.c_str());
+    else if (have_settings)
+        reload_rom();
 
     show_mouse(screen);
-    do_dialog(main_dialog, -1);
+    do_dialog(main_dialog, MAIN_RESULT_LIST); // the first arrow key moves the selection
 
     free_rom_image(&rom);
     std::string reason;

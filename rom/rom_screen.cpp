@@ -28,20 +28,16 @@ static LoadStatus replace_rom(const char* path) {
     return LOAD_OK;
 }
 
-static void change_file() {
-    // The selector's field takes one character less than its buffer holds, and Enter cuts the
-    // path one character shorter still. Two bytes more than rom_path let a path that fills
-    // rom_path through whole, and a longer one arrive longer, to be refused, never cut.
-    char chosen[ROM_PATH_SIZE + 2] = {};
-    memcpy(chosen, rom_path, ROM_PATH_SIZE);
-    if (!file_select_ex("Select a file", chosen, NULL, sizeof chosen, 0, 0)) return;
-    if (strlen(chosen) >= ROM_PATH_SIZE) {
-        std::string path = fit_to_width(chosen, ALERT_LINE_MAX);
-        show_message("Path is too long:", path.c_str(), "", "OK");
-        return;
-    }
-    memcpy(rom_path, chosen, sizeof rom_path);
+// A path rom_path cannot hold is refused, never cut.
+static bool path_fits(const char* path) {
+    if (strlen(path) < ROM_PATH_SIZE) return true;
+    std::string shown = fit_to_width(path, ALERT_LINE_MAX);
+    show_message("Path is too long:", shown.c_str(), "", "OK");
+    return false;
+}
 
+// Loads the file rom_path names; every failure is said in an alert.
+static void load_rom_path() {
     LoadStatus status = replace_rom(rom_path);
     if (status != LOAD_OK) {
         std::string path = fit_to_width(rom_path, ALERT_LINE_MAX);
@@ -51,6 +47,24 @@ static void change_file() {
     }
     view_offset = 0;
     genesis_check();
+}
+
+static void change_file() {
+    // The selector's field takes one character less than its buffer holds, and Enter cuts the
+    // path one character shorter still. Two bytes more than rom_path let a path that fills
+    // rom_path through whole, and a longer one arrive longer, to be refused, never cut.
+    char chosen[ROM_PATH_SIZE + 2] = {};
+    memcpy(chosen, rom_path, ROM_PATH_SIZE);
+    if (!file_select_ex("Select a file", chosen, NULL, sizeof chosen, 0, 0)) return;
+    if (!path_fits(chosen)) return;
+    memcpy(rom_path, chosen, sizeof rom_path);
+    load_rom_path();
+}
+
+void open_rom_file(const char* path) {
+    if (!path_fits(path)) return;
+    strcpy(rom_path, path);
+    load_rom_path();
 }
 
 int change_file_proc(int msg, DIALOG* d, int c) { return button_action(msg, d, c, change_file); }

@@ -7,7 +7,7 @@
 static void warn_weak_text() { show_warning("This string may produce", "too many matches!"); }
 static void warn_table_full() { show_warning("1024 matches found. All", "further matches are ignored!"); }
 
-static void search() {
+void search_loaded_rom() {
     if (rom.size == 0) {
         show_message("Error: No file", "is loaded", "", "OK");
         return;
@@ -15,8 +15,6 @@ static void search() {
     relative_search(current_rom(), search_text, &search_results,
                     SearchNotices{warn_weak_text, warn_table_full});
 }
-
-int search_proc(int msg, DIALOG* d, int c) { return button_action(msg, d, c, search); }
 
 const char* match_list_getter(int index, int* list_size) {
     return match_list_line(&search_results, index, list_size);

@@ -1,8 +1,9 @@
 #pragma once
 #include <allegro.h>
 
-// "Vandrel": the relative search over the loaded image.
-int search_proc(int msg, DIALOG* d, int c);
+// "Vandrel": the relative search for search_text over the loaded image, into search_results;
+// says so when no file is loaded.
+void search_loaded_rom();
 
 // The result list's getter.
 const char* match_list_getter(int index, int* list_size);

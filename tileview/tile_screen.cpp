@@ -74,7 +74,7 @@ static DIALOG gfx_dialog[] = {
     {page_down_proc,   4,  60,  48,  16,  UI_WHITE,        UI_BLACK, 0,   D_EXIT, 0,         0, (void*)"PGDn",             NULL, NULL},
     {d_text_proc,      0,  80,  64,  8,   UI_LIGHT_YELLOW, UI_BLACK, 0,   0,      0,         0, offset_text,               NULL, NULL},
     {mode_proc,        0,  160, 48,  16,  UI_WHITE,        UI_BLACK, 'm', D_EXIT, 0,         0, (void*)"&Mode",            NULL, NULL},
-    {d_button_proc,    0,  180, 48,  16,  UI_WHITE,        UI_BLACK, 0,   D_EXIT, 0,         0, (void*)"&Back",            NULL, NULL},
+    {back_button_proc, 0,  180, 48,  16,  UI_WHITE,        UI_BLACK, 'b', D_EXIT, 0,         0, (void*)"&Back",            NULL, NULL},
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_UP,    0, (void*)on_key_up,          NULL, NULL},
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_DOWN,  0, (void*)on_key_down,        NULL, NULL},
     {d_keyboard_proc,  0,  0,   0,   0,   UI_WHITE,        UI_BLACK, 0,   0,      KEY_PGUP,  0, (void*)on_key_page_up,     NULL, NULL},
@@ -91,7 +91,8 @@ static void open_tile_view() {
         show_message("Error:", "No File loaded", "Nothing to view.", "Oops!");
         return;
     }
-    if (!set_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H)) fail_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H);
+    if (!switch_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H))
+        fail_screen_mode(TILE_SCREEN_W, TILE_SCREEN_H);
     uint8_t ramp[256][3];
     build_tile_palette(ramp);
     for (int i = 0; i < 256; i++) app_palette[i] = RGB{ramp[i][0], ramp[i][1], ramp[i][2], 0};
@@ -102,7 +103,8 @@ static void open_tile_view() {
     format_offset_text(offset_text, sizeof offset_text, view_offset);
     do_dialog(gfx_dialog, -1);
 
-    if (!set_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H)) fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
+    if (!switch_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H))
+        fail_screen_mode(MAIN_SCREEN_W, MAIN_SCREEN_H);
     write_ui_colours(app_palette);
     apply_palette(app_palette);
     show_mouse(screen);

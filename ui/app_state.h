@@ -20,8 +20,9 @@ extern HexBases hex_bases;                  // what the hex view decodes with
 extern uint32_t view_offset;                // first byte the tile view shows
 extern TileFormat tile_format;              // bpp, family, order, tile size
 
-// Set from the window's close button (another thread) or a request to end by signal; every
-// screen then closes. Lock-free, so a signal handler may set it.
+// Set from the window's close button (another thread) or a request to end by signal; an open
+// alert or file selector then closes as Esc would, and every screen after it. Lock-free, so a
+// signal handler may set it.
 extern std::atomic<bool> close_requested;
 
 inline RomView current_rom() { return rom_view(rom); }

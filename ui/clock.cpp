@@ -19,6 +19,9 @@ int clock_proc(int msg, DIALOG* d, int c) {
     (void)c;
     switch (msg) {
     case MSG_START: clock_shown = local_time_now(); break;
+    // Its box is not where it draws: clicks there belong to what lies under it (the lists).
+    case MSG_WANTMOUSE:
+        return D_DONTWANTMOUSE;
     case MSG_IDLE: {
         struct tm now = local_time_now();
         if (now.tm_sec == clock_shown.tm_sec && now.tm_min == clock_shown.tm_min &&

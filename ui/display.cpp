@@ -10,6 +10,15 @@ bool set_screen_mode(int width, int height) {
     return set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0) == 0;
 }
 
+bool switch_screen_mode(int width, int height) {
+    const int old_width = SCREEN_W, old_height = SCREEN_H;
+    const int x = mouse_x, y = mouse_y;
+    if (!set_screen_mode(width, height)) return false;
+    if (old_width > 0 && old_height > 0)
+        position_mouse(x * width / old_width, y * height / old_height);
+    return true;
+}
+
 void fail_screen_mode(int width, int height) {
     if (system_driver && system_driver->id != SYSTEM_NONE) set_gfx_mode(GFX_TEXT, 80, 40, 0, 0);
     printf("Unable to open %dx%dx8bpp VESA2L screen\n", width, height);

@@ -8,6 +8,19 @@
 // Every other answer becomes D_O_K, so these buttons never keep the keyboard focus.
 int button_action(int msg, DIALOG* d, int c, void (*action)());
 
+// The library's closing button ("&Back"): pressed, it closes the dialog. Alt with its shortcut
+// letter presses it too, as for the program's own buttons.
+int back_button_proc(int msg, DIALOG* d, int c);
+
+// A line of text naming a file (dp, the path): a path too long for the rest of the screen's
+// width shows "..." and its end, which names the file, as the alerts do.
+int path_text_proc(int msg, DIALOG* d, int c);
+
+// Sets the library's dialogs up as the program's screens expect them: the keyboard focus moves
+// by a click or Tab, never by resting the pointer on an object, and alerts and the file
+// selector close as Esc would close them while close_requested is set.
+void configure_dialogs();
+
 // Lets every thread started after this call (the library's own included) wake from a
 // sleep a few milliseconds late, so that waiting costs the processor next to nothing.
 void allow_late_wakeups();
@@ -30,5 +43,7 @@ extern PALETTE app_palette;
 // Writes the five UI colours into a palette.
 void write_ui_colours(RGB* palette);
 
-// Hands a palette to the display and makes the pointer again in it.
+// Hands a palette to the display, makes the pointer again in it, and makes the library draw
+// its black (button shadows, box frames) in entry 0, which is black in every palette of the
+// program; left to itself the library takes the nearest other entry, dark red on most screens.
 void apply_palette(const RGB* palette);

@@ -134,8 +134,8 @@ TEST_P(BadFiles, AreRefusedWithAMessageAndThePreviousImageStaysLoaded) {
 
     // The loaded-file line names what was chosen, but the image is the one loaded before.
     const std::string kept = row.keeps_path ? rom_path : typed;
-    ASSERT_TRUE(
-        session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, kept.substr(0, 66), light_yellow()));
+    ASSERT_TRUE(session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, loaded_file_shown(kept),
+                                      light_yellow()));
     ASSERT_TRUE(open_tile_view(session));
     ASSERT_TRUE(wait_for_tile_view(session, rom_buffer(rom), 0, TILE_FORMAT_AT_START));
     ASSERT_TRUE(leave_tile_view(session));
@@ -264,7 +264,7 @@ TEST_P(BadSettingsFiles, StartTheProgramAndAreWrittenBackWhole) {
             },
             "an empty loaded-file line"));
     } else {
-        EXPECT_TRUE(session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, loaded.substr(0, 66),
+        EXPECT_TRUE(session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, loaded_file_shown(loaded),
                                           light_yellow()));
     }
     EXPECT_TRUE(session.wait_for_text(SEARCH_FIELD_X, SEARCH_FIELD_Y, row.search_field, white()));

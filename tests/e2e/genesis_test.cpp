@@ -40,13 +40,12 @@ std::string interleaved(const std::string& cart) {
     return file;
 }
 
-// The result list's selected line is drawn black on white, and a dotted frame covers the top
-// and bottom pixel rows of its text: rows 1..6 of each glyph are compared.
+// The result list's selected line is drawn black on white, all eight pixel rows of each glyph.
 bool selected_line_reads(const Screenshot& shot, const std::string& line) {
     constexpr int LIST_TEXT_X = 18, LIST_TEXT_Y = 92;
     for (size_t i = 0; i < line.size(); ++i) {
         const uint8_t* glyph = app_font_glyph((unsigned char)line[i]);
-        for (int r = 1; r < 7; ++r)
+        for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c) {
                 const int x = LIST_TEXT_X + 8 * int(i) + c, y = LIST_TEXT_Y + r;
                 const Rgb expected = (glyph[r] & (0x80 >> c)) ? black() : white();
@@ -138,6 +137,19 @@ TEST(GenesisAtStartUp, NoLeavesTheImageInterleavedWithItsHeader) {
     for (int page = 1; page <= 4; ++page)
         ASSERT_TRUE(session.key("Page_Down"));
     ASSERT_TRUE(wait_for_tile_view(session, buffer, 33280 - 7680, TILE_FORMAT_AT_START));
+}
+
+// Closed by a request to end, the question is answered as Esc answers it ("No"), and the
+// program ends as Exit does, the settings kept.
+TEST(GenesisAtStartUp, ARequestToEndDuringTheQuestionEndsAsExitDoes) {
+    const std::string file = interleaved(cartridge());
+    Session session;
+    std::string path;
+    start_at_the_question(session, file, &path);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(session.close_window());
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(read_file(session.work_file("Vandrel2.ini")), settings_bytes(path, "SEGA"));
 }
 
 } // namespace

@@ -676,17 +676,20 @@ bool Session::park_mouse() {
     return move_mouse(attrs.width - 1, attrs.height - 1);
 }
 
-// Each mode switch centres the library's own pointer and, for the next 25 ticks of its 10 ms
-// input timer, makes it follow the X pointer only by relative motion; at the end of that
-// time the library warps the X pointer onto its own. Until then a click can land elsewhere.
-// So the X pointer enters the window at a corner, the harness waits for that warp, and from
-// then on the two pointers agree and every move is followed exactly. The pointer stays where the
-// program put it, as a user's would who has not touched the mouse.
+// Each mode switch puts the library's own pointer where the program asks (the program keeps
+// its place on the picture; the first screen has it in the middle) and, for the next 25 ticks
+// of its 10 ms input timer, makes it follow the X pointer only by relative motion; at the end
+// of that time the library warps the X pointer onto its own. Until then a click can land
+// elsewhere. So the X pointer enters the window at its top-left corner, where no test puts the
+// pointer (a parked pointer is at the bottom-right one, and stays there across a switch), the
+// harness waits for that warp, and from then on the two pointers agree and every move is
+// followed exactly. The pointer stays where the program put it, as a user's would who has not
+// touched the mouse.
 bool Session::take_pointer(Millis timeout) {
     Display* d = static_cast<Display*>(display_);
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(d, window_, &attrs)) return fail("the window is gone");
-    const int corner_x = attrs.width - 1, corner_y = attrs.height - 1;
+    const int corner_x = 0, corner_y = 0;
     // Leaving first makes the return an entry, which the library never follows by relative
     // motion: the pointer cannot slide into the corner and hide the warp. Straight through
     // Xlib, as the warp comes 250 ms after the switch.
@@ -839,6 +842,19 @@ bool Session::send_signal(int number, Millis timeout) {
         std::this_thread::sleep_for(POLL_STEP);
     }
     return true;
+}
+
+bool Session::wait_until_stopped(Millis timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        // The state is the first field after the command's closing parenthesis.
+        std::string stat = read_file("/proc/" + std::to_string(program_pid_) + "/stat");
+        size_t paren = stat.rfind(')');
+        if (paren != std::string::npos && stat.size() > paren + 2 && stat[paren + 2] == 'T')
+            return true;
+        if (Clock::now() >= deadline) return fail("the program did not stop");
+        std::this_thread::sleep_for(POLL_STEP);
+    }
 }
 
 std::optional<int> Session::wait_exit(Millis timeout) {
@@ -1108,6 +1124,17 @@ bool Session::close_window() {
         return fail("the close request could not be sent");
     XSync(d, False);
     return true;
+}
+
+std::optional<Point> Session::pointer_position() {
+    Display* d = static_cast<Display*>(display_);
+    Window root, child;
+    int root_x, root_y, x, y;
+    unsigned int mask;
+    if (!d || !window_ ||
+        !XQueryPointer(d, window_, &root, &child, &root_x, &root_y, &x, &y, &mask))
+        return std::nullopt;
+    return Point{x, y};
 }
 
 bool Session::mouse_down(int x, int y) {

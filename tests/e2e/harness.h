@@ -182,8 +182,9 @@ class Session {
     bool click_button(int x, int y, int w, int h);
     bool move_mouse(int x, int y);
     // Moves the pointer to the window's bottom-right pixel, so that the program's own pointer
-    // covers nothing else: before reading what lies under it. After start() and
-    // wait_for_mode() it rests where the program put it, in the middle of the window.
+    // covers nothing else: before reading what lies under it. After start() it rests where the
+    // program put it, in the middle of the window; after wait_for_mode() where it was on the
+    // picture before the switch.
     bool park_mouse();
     bool focus();
     // Waits for the window to take the size of a new screen mode, then takes the pointer over
@@ -257,6 +258,12 @@ class Session {
     // that the program saw the press: a busy program can miss a press shorter than its pause.
     bool mouse_down(int x, int y);
     bool mouse_up();
+
+    // Waits until the program is stopped (SIGSTOP). On false the test has failed.
+    bool wait_until_stopped(Millis timeout = DEFAULT_WAIT);
+
+    // Where the pointer is in the window; nothing when it cannot be asked.
+    std::optional<Point> pointer_position();
 
     // Whether `shown` holds within `timeout`, without failing the test when it does not.
     bool shows_within(const std::function<bool(const Screenshot&)>& shown, Millis timeout);

@@ -1,6 +1,7 @@
 // Reading the ROM around a match: the hex view opened on a selected result, decoded through
 // that result's bases, and opened with no result to show.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -26,17 +27,6 @@ std::vector<std::string> hex_lines(Bases bases) {
     for (uint32_t line = 0; line <= 0x80 / 16; ++line)
         lines.push_back(hex_line(dialogue_rom(), line, bases));
     return lines;
-}
-
-// Waits until exactly row `row` of the list is highlighted.
-bool wait_for_highlight(Session& session, int row) {
-    return session.wait_until(
-        [&](const Screenshot& s) {
-            for (int r = 0; r < LIST_ROWS; ++r)
-                if (row_highlighted(s, r) != (r == row)) return false;
-            return true;
-        },
-        "row " + std::to_string(row) + " alone to be highlighted");
 }
 
 enum class WayBack { escape, back_button };
@@ -82,8 +72,8 @@ TEST_P(HexViewOfAMatch, OpensAtItsLineDecodedThroughItsBases) {
     EXPECT_EQ(read_text(shot, 8, LOADED_FILE_Y, 11, light_yellow()), "LoadedFile:");
     EXPECT_EQ(read_text(shot, LOADED_FILE_X, LOADED_FILE_Y, 13, light_yellow()), "dialogue.rom ");
 
-    // One line down, the match's line shows without the highlight. The list takes the keys
-    // while the pointer rests on it, below the lines of the file.
+    // One line down, the match's line shows without the highlight. The list has the keys from
+    // the start; the pointer rests below the lines of the file.
     ASSERT_TRUE(session.move_mouse(list_row_point(20).x, list_row_point(20).y));
     ASSERT_TRUE(session.key("Down"));
     ASSERT_TRUE(wait_for_highlight(session, line + 1));
@@ -110,9 +100,7 @@ TEST(HexView, WithoutAFileWarnsAndSaysSo) {
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(press_button(session, HEX_VIEW_BUTTON));
 
-    ASSERT_TRUE(wait_for_alert(session, {"Warning:", "No Result Selected or", "no file loaded."},
-                               "Who Cares?"));
-    ASSERT_TRUE(dismiss_alert(session, "No Result Selected or"));
+    ASSERT_TRUE(dismiss_no_result_warning(session));
     ASSERT_TRUE(session.wait_until(hex_view_shown, "the hex view"));
     EXPECT_TRUE(wait_for_rows(session, {NO_FILE_ROW}));
     EXPECT_TRUE(row_highlighted(session.shot(), 0));
@@ -121,31 +109,80 @@ TEST(HexView, WithoutAFileWarnsAndSaysSo) {
     EXPECT_TRUE(session.wait_until(main_screen_shown, "the main screen"));
 }
 
-TEST(HexView, ASelectionLeftFromALongerSearchCountsAsNoResult) {
-    const std::string rom = dialogue_rom();
-    Session session(with_dialogue("Sword"));
+// The dialogue ROM, then five ramps where "abcd" fits 1155 times.
+std::string dialogue_and_ramps() {
+    return dialogue_rom() + ramp_rom();
+}
+
+// Scrolled to the end of a long result list, a new search with fewer results shows them from
+// the top with the first selected, and the hex view opens on it.
+TEST(HexView, ANewSearchShowsItsFirstResultSelectedAtTheTop) {
+    const std::string rom = dialogue_and_ramps();
+    SessionOptions options;
+    options.files = {{"game.rom", rom}, {"Vandrel2.ini", settings_file("game.rom", "abcd")}};
+    Session session(options);
     ASSERT_TRUE(session.start());
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(press_button(session, SEARCH_BUTTON));
-    ASSERT_TRUE(wait_for_rows(
-        session, {match_line(rom, uint32_t(rom.find(game_text("Sword"))), GAME_LETTERS),
-                  match_line(rom, uint32_t(rom.find("Sword")), ASCII_LETTERS)}));
-    ASSERT_TRUE(select_row(session, 1));
+    ASSERT_TRUE(dismiss_table_full_warning(session));
+    ASSERT_TRUE(session.key("End"));
+    ASSERT_TRUE(wait_for_highlight(session, LIST_ROWS - 1));
 
-    // "Welcome" is found once: the second line is gone and nothing is highlighted.
+    // "Welcome" is found once.
     ASSERT_TRUE(replace_search_text(session, "Welcome"));
     ASSERT_TRUE(press_button(session, SEARCH_BUTTON));
     ASSERT_TRUE(wait_for_rows(session, {match_line(rom, 0x10, GAME_LETTERS)}));
-    ASSERT_TRUE(wait_for_highlight(session, -1));
+    ASSERT_TRUE(wait_for_highlight(session, 0));
 
     ASSERT_TRUE(press_button(session, HEX_VIEW_BUTTON));
-    ASSERT_TRUE(wait_for_alert(session, {"Warning:", "No Result Selected or", "no file loaded."},
-                               "Who Cares?"));
-    ASSERT_TRUE(dismiss_alert(session, "No Result Selected or"));
     ASSERT_TRUE(session.wait_until(hex_view_shown, "the hex view"));
-    // Opened at the top, with no bases: every relative character is a dot.
-    ASSERT_TRUE(wait_for_highlight(session, 0));
-    EXPECT_TRUE(wait_for_rows(session, hex_lines(NO_BASES)));
+    ASSERT_TRUE(wait_for_highlight(session, 1));
+    EXPECT_TRUE(row_shows(session.shot(), 1, hex_line(rom, 1, GAME_LETTERS)));
+    EXPECT_FALSE(find_text(session.shot(), "No Result Selected or", white()));
+}
+
+// A hex view of more than 10.7 million lines: the scroll bar's thumb lies inside the list, at
+// its bottom once the view is at the end, and nothing is drawn above the list.
+TEST(HexView, TheScrollBarStaysInsideTheListOfA180MiBImage) {
+    Session session;
+    const std::string path = session.work_file("big.bin");
+    ASSERT_TRUE(write_file(path, ""));
+    ASSERT_EQ(truncate(path.c_str(), 180 << 20), 0); // sparse: no disk space taken
+    ASSERT_TRUE(write_file(session.work_file("Vandrel2.ini"), settings_file(path, "Sword")));
+    ASSERT_TRUE(session.start(Millis(20000)));
+    ASSERT_TRUE(open_main_screen(session));
+    ASSERT_TRUE(wait_for_loaded_file(session, path));
+
+    ASSERT_TRUE(press_button(session, HEX_VIEW_BUTTON));
+    ASSERT_TRUE(dismiss_no_result_warning(session));
+    ASSERT_TRUE(session.wait_until(hex_view_shown, "the hex view"));
+    ASSERT_TRUE(session.park_mouse());
+    ASSERT_TRUE(session.key("End"));
+    ASSERT_TRUE(wait_for_highlight(session, LIST_ROWS - 1));
+
+    // 180 MiB (0xB400000 bytes) make 11796481 lines, the last one past the file's end, 25 of
+    // them shown: the thumb is the track's last pixel row or two, its checkered pattern in the
+    // bar's 9 columns at x 621..629; the rest of the track is black.
+    const Screenshot shot = session.shot();
+    EXPECT_EQ(read_list_row(shot, LIST_ROWS - 2).substr(0, 8), "B3FFFF0:")
+        << read_list_row(shot, LIST_ROWS - 2);
+    constexpr int BAR_LEFT = 621, BAR_RIGHT = 629, TRACK_TOP = 92, TRACK_BOTTOM = 293;
+    int patterned_rows = 0;
+    for (int y = TRACK_TOP; y <= TRACK_BOTTOM; ++y) {
+        int white_pixels = 0;
+        for (int x = BAR_LEFT; x <= BAR_RIGHT; ++x)
+            white_pixels += shot.at(x, y) == white();
+        if (white_pixels > 0) {
+            ++patterned_rows;
+            EXPECT_GE(y, TRACK_BOTTOM - 2) << "the thumb reaches up to y " << y;
+        }
+    }
+    EXPECT_GE(patterned_rows, 1) << "no thumb in the track";
+    // Above the list: the column headings and the screen's background, as on any screen.
+    EXPECT_EQ(read_text(shot, HEADING_X, HEADING_Y, 72, light_yellow()), HEX_TITLES);
+    for (int y = 8; y < HEADING_Y; ++y)
+        for (int x = BAR_LEFT; x <= BAR_RIGHT; ++x)
+            ASSERT_EQ(shot.at(x, y), dark_red()) << "(" << x << ", " << y << ")";
 }
 
 } // namespace

@@ -212,6 +212,12 @@ TEST_P(EndingTheProgram, EndsAsExitDoesAndStoresTheSettings) {
 const auto on_main_screen = [](Session&) { return true; };
 const auto close_button = [](Session& s) { return s.close_window(); };
 
+// The file selector, open on the loaded file's directory.
+bool open_file_selector(Session& s) {
+    return press_button(s, CHANGE_FILE_BUTTON) &&
+           s.wait_for_text_anywhere("Select a file", white());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Loading, EndingTheProgram,
     ::testing::Values(WayToEnd{"CloseButtonOnMainScreen", on_main_screen, close_button},
@@ -219,30 +225,108 @@ INSTANTIATE_TEST_SUITE_P(
                       WayToEnd{"CloseButtonInTileView", open_tile_view, close_button},
                       WayToEnd{"HangupOnMainScreen", on_main_screen, send_signal(SIGHUP)},
                       WayToEnd{"InterruptInHexView", open_hex_view, send_signal(SIGINT)},
-                      WayToEnd{"TerminateInTileView", open_tile_view, send_signal(SIGTERM)}),
+                      WayToEnd{"TerminateInTileView", open_tile_view, send_signal(SIGTERM)},
+                      // An open box closes as Esc would close it, then every screen.
+                      WayToEnd{"CloseButtonOnAnAlert", open_no_result_warning, close_button},
+                      WayToEnd{"TerminateOnAnAlert", open_no_result_warning, send_signal(SIGTERM)},
+                      WayToEnd{"CloseButtonInTheFileSelector", open_file_selector, close_button},
+                      WayToEnd{"InterruptInTheFileSelector", open_file_selector,
+                               send_signal(SIGINT)}),
     CaseName());
 
-// A box waits for its answer: the program ends once it is given. Asked twice, it ends at once.
-TEST(Loading, ARequestToEndWaitsForAnOpenBox) {
+// Asked to end while the about box is up, before any screen has opened, the program still
+// ends as Exit does: the box closes, the ROM named in the settings loads, and the settings
+// file is written again.
+TEST(Loading, ARequestToEndDuringTheAboutBoxEndsTheProgramAsExitDoes) {
     Session session(with_dialogue());
-    ASSERT_TRUE(start_with_new_search_text(session));
-    ASSERT_TRUE(open_no_result_warning(session));
-
-    ASSERT_TRUE(session.send_signal(SIGTERM));
-    ASSERT_TRUE(dismiss_alert(session, "No Result Selected or"));
-    expect_ended_as_exit_does(session);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.wait_for_text_anywhere("Vandrel v2.10", white()));
+    ASSERT_TRUE(session.close_window());
+    EXPECT_EQ(session.wait_exit(), 0);
+    std::string settings = read_file(session.work_file("Vandrel2.ini"));
+    ASSERT_EQ(settings.size(), 512u);
+    EXPECT_EQ(settings_field(settings, 0), std::string("dialogue.rom\0", 13));
+    EXPECT_EQ(settings_field(settings, 1), std::string("Sword\0", 6));
 }
 
+// A second request ends the program at once, without writing the settings. Two signals of
+// different kinds sent while the program is stopped arrive together when it goes on, so the
+// second always finds the first still being carried out.
 TEST(Loading, ASecondRequestToEndEndsTheProgramAtOnce) {
     Session session(with_dialogue());
     ASSERT_TRUE(start_with_new_search_text(session));
     ASSERT_TRUE(open_no_result_warning(session));
 
-    ASSERT_TRUE(session.send_signal(SIGTERM));
-    ASSERT_TRUE(session.send_signal(SIGTERM));
-    EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
+    ASSERT_EQ(kill(session.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(session.wait_until_stopped());
+    ASSERT_EQ(kill(session.pid(), SIGINT), 0);
+    ASSERT_EQ(kill(session.pid(), SIGTERM), 0);
+    ASSERT_EQ(kill(session.pid(), SIGCONT), 0);
+    std::optional<int> status = session.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(*status == 128 + SIGINT || *status == 128 + SIGTERM) << *status;
     std::string settings = read_file(session.work_file("Vandrel2.ini"));
     EXPECT_EQ(settings_field(settings, 1), std::string("Sword\0", 6)) << "settings were written";
+}
+
+// "vandrel FILE" opens FILE instead of the ROM the settings name, and remembers it.
+TEST(Loading, AFileNamedOnTheCommandLineOpensInsteadOfTheRememberedOne) {
+    SessionOptions options = with_dialogue();
+    options.files.push_back({"plain.rom", plain_sword_rom()});
+    options.args = {"plain.rom"};
+    Session session(options);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+    ASSERT_TRUE(wait_for_loaded_file(session, "plain.rom"));
+    const std::string rom = plain_sword_rom();
+    ASSERT_TRUE(press_button(session, SEARCH_BUTTON));
+    ASSERT_TRUE(wait_for_rows(
+        session, {match_line(rom, 0x10, ASCII_LETTERS), match_line(rom, 0x20, ASCII_LETTERS)}));
+
+    ASSERT_TRUE(session.key("Escape"));
+    EXPECT_EQ(session.wait_exit(), 0);
+    std::string settings = read_file(session.work_file("Vandrel2.ini"));
+    EXPECT_EQ(settings_field(settings, 0), std::string("plain.rom\0", 10));
+    EXPECT_EQ(settings_field(settings, 1), std::string("Sword\0", 6));
+}
+
+// A file named on the command line that cannot be loaded is said, as for "Change File", and
+// remembered: the ROM the settings name stays unloaded.
+TEST(Loading, AFileNamedOnTheCommandLineThatCannotBeLoadedIsSaid) {
+    SessionOptions options = with_dialogue();
+    options.args = {"missing.rom"};
+    Session session(options);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(dismiss_about_box(session));
+    ASSERT_TRUE(session.park_mouse()); // off the button, which lies where the about box's did
+    ASSERT_TRUE(wait_for_alert(session, {"Error filesize", "is 0 bytes"}, "OK"));
+    ASSERT_TRUE(dismiss_alert(session, "Error filesize"));
+    ASSERT_TRUE(session.wait_until(main_screen_shown, "the main screen"));
+    ASSERT_TRUE(wait_for_loaded_file(session, "missing.rom"));
+    ASSERT_TRUE(press_button(session, SEARCH_BUTTON));
+    EXPECT_TRUE(wait_for_alert(session, {"Error: No file", "is loaded"}, "OK"));
+}
+
+// A path of 200 characters shows "..." and its end, which names the file, on the main screen
+// and in the hex view.
+TEST(Loading, ALongPathShowsItsEndOnTheLoadedFileLine) {
+    Session session;
+    std::string dir = session.work_dir();
+    while (dir.size() < 150) {
+        dir += "/translations-in-progress";
+        ASSERT_TRUE(make_dir(dir));
+    }
+    const std::string path = dir + "/" + std::string(200 - dir.size() - 5, 'q') + ".sfc";
+    ASSERT_EQ(path.size(), 200u);
+    ASSERT_TRUE(write_file(path, dialogue_rom()));
+    ASSERT_TRUE(write_file(session.work_file("Vandrel2.ini"), settings_file(path, "Sword")));
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+
+    const std::string shown = "..." + path.substr(path.size() - 62);
+    ASSERT_TRUE(session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, shown + " ", light_yellow()));
+    ASSERT_TRUE(open_hex_view(session));
+    EXPECT_TRUE(session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, shown + " ", light_yellow()));
 }
 
 } // namespace

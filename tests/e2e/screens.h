@@ -85,50 +85,24 @@ inline bool row_highlighted(const Screenshot& shot, int row) {
     return shot.at(LIST_TEXT_X - 4, list_row_y(row) + 4) == white();
 }
 
-// A dotted frame around the selected row covers the top and bottom pixel row of its text, so
-// only the pixel rows 1..6 of each cell can be compared; the text must also be read once
-// without the highlight to be sure of it.
-inline bool cell_shows_loosely(const Screenshot& shot, int x, int y, unsigned char code, Rgb fg) {
-    const uint8_t* glyph = app_font_glyph(code);
-    for (int r = 1; r <= 6; ++r)
-        for (int c = 0; c < 8; ++c)
-            if ((shot.at(x + c, y + r) == fg) != bool(glyph[r] & (0x80 >> c))) return false;
-    return true;
+// The selected row's text is black on white, all eight pixel rows of it (the library's own list
+// hid the top and bottom row under a dotted frame); the others are white on black.
+inline Rgb row_text_colour(const Screenshot& shot, int row) {
+    return row_highlighted(shot, row) ? black() : white();
 }
 
-// What a row shows: read exactly when plain, loosely (the first glyph that fits the middle
-// rows) when highlighted; for messages.
+// What a row shows, for messages.
 inline std::string read_list_row(const Screenshot& shot, int row) {
-    const int y = list_row_y(row);
-    if (!row_highlighted(shot, row))
-        return read_text(shot, LIST_TEXT_X, y, LIST_ROW_CHARS, white());
-    std::string text;
-    for (int i = 0; i < LIST_ROW_CHARS; ++i) {
-        char read = '?';
-        for (int code = APP_FONT_FIRST; code < APP_FONT_FIRST + APP_FONT_GLYPHS; ++code)
-            if (cell_shows_loosely(shot, LIST_TEXT_X + 8 * i, y, (unsigned char)code, black())) {
-                read = char(code);
-                break;
-            }
-        text += read;
-    }
-    return text;
+    return read_text(shot, LIST_TEXT_X, list_row_y(row), LIST_ROW_CHARS,
+                     row_text_colour(shot, row));
 }
 
-// Whether the row shows `expected` and nothing behind it. A highlighted row is compared on the
-// middle pixel rows of the text only.
+// Whether the row shows `expected` and nothing behind it, highlighted or not.
 inline bool row_shows(const Screenshot& shot, int row, const std::string& expected) {
-    const int y = list_row_y(row);
-    if (!row_highlighted(shot, row)) {
-        std::string padded = expected;
-        padded.resize(std::max(padded.size(), size_t(LIST_ROW_CHARS)), ' ');
-        return read_text(shot, LIST_TEXT_X, y, int(padded.size()), white()) == padded;
-    }
-    for (size_t i = 0; i < expected.size(); ++i)
-        if (!cell_shows_loosely(shot, LIST_TEXT_X + 8 * int(i), y, (unsigned char)expected[i],
-                                black()))
-            return false;
-    return true;
+    std::string padded = expected;
+    padded.resize(std::max(padded.size(), size_t(LIST_ROW_CHARS)), ' ');
+    return read_text(shot, LIST_TEXT_X, list_row_y(row), int(padded.size()),
+                     row_text_colour(shot, row)) == padded;
 }
 
 // Whether rows first.. show `expected` in order and the row after them is empty.
@@ -156,6 +130,17 @@ inline bool wait_for_rows(Session& session, const std::vector<std::string>& expe
     return false;
 }
 
+// Waits until row `row` alone of the list is highlighted; -1 for none.
+inline bool wait_for_highlight(Session& session, int row) {
+    return session.wait_until(
+        [&](const Screenshot& s) {
+            for (int r = 0; r < LIST_ROWS; ++r)
+                if (row_highlighted(s, r) != (r == row)) return false;
+            return true;
+        },
+        "row " + std::to_string(row) + " alone to be highlighted");
+}
+
 // The search field draws its cursor, a cell with a white background, only while it has the
 // keyboard focus; the gap pixel at the bottom right of each cell shows it.
 inline bool search_field_focused(const Screenshot& shot) {
@@ -167,22 +152,23 @@ inline bool search_field_focused(const Screenshot& shot) {
 // Inside the search field's box, below its line of text.
 constexpr Point SEARCH_FIELD_BELOW_TEXT{200, 395};
 
-// Selects a row of the result list as a user does: a click on it, held until the row is drawn
-// highlighted. A row that is highlighted already is left as it is, since nothing would show
+// Selects a row of the result list as a user does: a click on it (at `x`), held until the row is
+// drawn highlighted. A row that is highlighted already is left as it is, since nothing would show
 // the click. While the button is down the list follows the pointer in a loop of its own, which
-// a quick next press would run into; so the pointer then rests on the search field until that
-// takes the focus, which the dialog does only once the list has let go.
-inline bool select_row(Session& session, int row) {
+// a quick next press would run into, and a key sent at once is lost; so then a click (made no
+// sooner than a user's next click) gives the keyboard to the search field, which the dialog does
+// only once the list has let go, and the field's cursor shows it. The pointer then rests below
+// the field's text, clear of the rows.
+inline bool select_row(Session& session, int row, int x = list_row_point(0).x) {
     if (row_highlighted(session.shot(), row)) return true;
-    const Point at = list_row_point(row);
     return session.click_until(
-               at.x, at.y,
+               x, list_row_y(row) + 4,
                [&](const Screenshot& s) {
                    return row_highlighted(s, row) && !search_field_focused(s);
                },
                "row " + std::to_string(row) + " to be highlighted") &&
-           session.move_mouse(SEARCH_FIELD_BELOW_TEXT.x, SEARCH_FIELD_BELOW_TEXT.y) &&
-           session.wait_until(search_field_focused, "the search field to take the focus");
+           session.click_until(SEARCH_FIELD_BELOW_TEXT.x, SEARCH_FIELD_BELOW_TEXT.y,
+                               search_field_focused, "the search field to take the focus");
 }
 
 // ---- Alert boxes ----
@@ -213,6 +199,21 @@ inline bool dismiss_alert(Session& session, const std::string& first_line) {
            session.wait_until(
                [&](const Screenshot& s) { return !find_text(s, first_line, white()); },
                "the alert \"" + first_line + "\" to close");
+}
+
+// The warning of a search that stopped at 1024 matches: waits for it and dismisses it.
+inline bool dismiss_table_full_warning(Session& session) {
+    return wait_for_alert(session,
+                          {"Warning:", "1024 matches found. All", "further matches are ignored!"},
+                          "Who Cares?") &&
+           dismiss_alert(session, "1024 matches found. All");
+}
+
+// The warning "Hex View" gives without a result: waits for it and dismisses it.
+inline bool dismiss_no_result_warning(Session& session) {
+    return wait_for_alert(session, {"Warning:", "No Result Selected or", "no file loaded."},
+                          "Who Cares?") &&
+           dismiss_alert(session, "No Result Selected or");
 }
 
 // ---- The main screen ----
@@ -259,10 +260,9 @@ inline bool type_into_file_selector(Session& session, const std::string& shown_p
     if (!session.wait_for_text_anywhere("Select a file", white())) return false;
     std::optional<Point> field = session.wait_for_text_anywhere(shown_path, white());
     if (!field) return false;
-    // Focus follows the pointer: the path field takes the keys only while it is under it.
-    if (!session.move_mouse(field->x + 4, field->y + 4) || !session.key("End") ||
-        !session.key_times("BackSpace", int(shown_path.size())) || !session.type(path) ||
-        !session.park_mouse())
+    // The path field has the keyboard when the selector opens.
+    if (!session.key("End") || !session.key_times("BackSpace", int(shown_path.size())) ||
+        !session.type(path) || !session.park_mouse())
         return false;
     // A long path scrolls in the field, its end in view.
     const std::string tail = path.substr(path.size() > 40 ? path.size() - 40 : 0);
@@ -289,11 +289,18 @@ inline bool press_selector_button(Session& session, const std::string& label) {
         "the button \"" + label + "\" to be drawn pressed");
 }
 
-// The loaded-file line; a path longer than the screen shows its first 66 characters.
+// The loaded-file line shows up to 65 characters, one cell short of the screen's right edge; a
+// longer path shows "..." and its last 62, which name the file.
+constexpr size_t LOADED_FILE_CHARS = 65;
+
+inline std::string loaded_file_shown(const std::string& path) {
+    if (path.size() <= LOADED_FILE_CHARS) return path;
+    return "..." + path.substr(path.size() - (LOADED_FILE_CHARS - 3));
+}
+
 inline bool wait_for_loaded_file(Session& session, const std::string& path) {
-    const size_t shown = size_t((640 - LOADED_FILE_X) / 8);
-    std::string expected = path.substr(0, shown);
-    expected.resize(std::min(shown, path.size() + 1), ' ');
+    std::string expected = loaded_file_shown(path);
+    expected.resize(std::min(LOADED_FILE_CHARS + 1, expected.size() + 1), ' ');
     return session.wait_for_text(LOADED_FILE_X, LOADED_FILE_Y, expected, light_yellow());
 }
 

@@ -122,17 +122,15 @@ TEST(Search, MoreThan1024MatchesKeepTheFirst1024) {
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(press_button(session, SEARCH_BUTTON));
 
-    ASSERT_TRUE(wait_for_alert(
-        session, {"Warning:", "1024 matches found. All", "further matches are ignored!"},
-        "Who Cares?"));
-    ASSERT_TRUE(dismiss_alert(session, "1024 matches found. All"));
+    ASSERT_TRUE(dismiss_table_full_warning(session));
     std::vector<std::string> first_page;
     for (uint32_t offset = 0; offset < LIST_ROWS; ++offset)
         first_page.push_back(ramp_line(offset));
     ASSERT_TRUE(wait_for_rows(session, first_page));
 
     // 231 matches in each of the first four ramps, so the 1024th lies 99 bytes into the fifth.
-    // The list takes the keys while the pointer rests on it, clear of the rows read below.
+    // The list has had the keys since the screen opened; the pointer rests clear of the rows
+    // read below.
     ASSERT_TRUE(session.move_mouse(list_row_point(5).x, list_row_point(5).y));
     ASSERT_TRUE(session.key("End"));
     const std::vector<std::string> last_two{ramp_line(4 * 256 + 98), ramp_line(4 * 256 + 99)};

@@ -5,6 +5,9 @@
 #include <cctype>
 #include <ctime>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/harness.h"
 #include "tests/e2e/screens.h"
@@ -156,6 +159,55 @@ TEST(StartupFailure, WithoutADisplayTheProgramSaysSoAndEnds) {
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(list_dir(dir.path()).empty()); // no settings file
 }
+
+// The command line is read before anything else: --help and --version need no display and
+// write no settings; anything not understood is the usage and status 2.
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out_starts, err_starts;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, AnswersWithoutOpeningAWindow) {
+    const CommandLineCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> argv{vandrel_program()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    RunResult run = run_program(
+        {vandrel_program(), argv, {"PATH=/usr/bin:/bin", "HOME=" + dir.path()}, dir.path()});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.substr(0, c.out_starts.size()), c.out_starts) << run.out;
+    EXPECT_EQ(run.err.substr(0, c.err_starts.size()), c.err_starts) << run.err;
+    if (c.out_starts.empty()) {
+        EXPECT_EQ(run.out, "");
+    }
+    if (c.err_starts.empty()) {
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_TRUE(list_dir(dir.path()).empty()); // no settings file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, CommandLine,
+    ::testing::Values(
+        CommandLineCase{"Help", {"--help"}, 0, "Relative search, hex and tile views", ""},
+        CommandLineCase{"Version", {"--version"}, 0, "Vandrel v2.10\n", ""},
+        CommandLineCase{"UnknownOption",
+                        {"--fullscreen"},
+                        2,
+                        "",
+                        "vandrel: The following argument was not expected: --fullscreen\n"
+                        "Usage: vandrel [OPTIONS] [FILE]\n"},
+        CommandLineCase{"TwoFiles", {"a.rom", "b.rom"}, 2, "", "vandrel: "}),
+    CaseName());
 
 } // namespace
 } // namespace e2e

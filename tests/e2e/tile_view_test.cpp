@@ -3,11 +3,14 @@
 // The tile area is always compared pixel by pixel with the decoder's own picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "data/app_font.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 #include "tileview/tile_decode.h"
 
 namespace e2e {
@@ -64,7 +67,7 @@ std::string main_screen_problem(const Screenshot& shot, const std::string& rom_p
     };
     for (const Place& p : places)
         if (shot.at(p.x, p.y) != p.colour) return std::string("the ") + p.what + " changed colour";
-    const std::string path = rom_path.substr(0, 66);
+    const std::string path = loaded_file_shown(rom_path);
     struct Line {
         int x, y;
         std::string text;
@@ -267,6 +270,83 @@ TEST(TileView, ThePointerIsAWhiteArrowBeforeDuringAndAfterTheVisit) {
     EXPECT_TRUE(wait_for_pointer(session, 300, 200));
 }
 
+// The library's buttons and boxes have a one-pixel shadow along their right and bottom edges.
+// Black is entry 0 of every palette of the program; the library, left alone, takes the nearest
+// other entry, which after a visit to the tile view is dark red.
+constexpr Rgb TRUE_BLACK{0, 0, 0};
+
+// The shadow pixel under the bottom edge of the button whose rectangle is given.
+Rgb button_shadow(const Screenshot& shot, int x, int y, int w, int h) {
+    return shot.at(x + w / 2, y + h - 1);
+}
+
+// The shadow pixel under the bottom edge of the alert whose line `text` is shown: the frame's
+// left edge is the first white pixel left of the text, its bottom the last white one below.
+std::optional<Rgb> alert_shadow(const Screenshot& shot, const std::string& text) {
+    std::optional<Point> at = find_text(shot, text, white());
+    if (!at) return std::nullopt;
+    int left = at->x - 1;
+    while (left > 0 && shot.at(left, at->y + 4) != white())
+        --left;
+    int bottom = at->y + 4;
+    while (bottom + 1 < shot.height && shot.at(left, bottom + 1) == white())
+        ++bottom;
+    return shot.at(left + 4, bottom + 1);
+}
+
+TEST(TileView, ButtonShadowsAndBoxFramesAreBlackOnEveryScreen) {
+    Session session;
+    place_rom(session, "game.bin", noise(70000, 8));
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+    EXPECT_EQ(button_shadow(session.shot(), 8, 440, 48, 16), TRUE_BLACK); // "Exit"
+
+    ASSERT_TRUE(open_tile_view(session));
+    ASSERT_TRUE(session.wait_until(
+        [](const Screenshot& s) { return button_shadow(s, 0, 180, 48, 16) == TRUE_BLACK; },
+        "a black shadow under \"Back\" on the tile view"));
+
+    ASSERT_TRUE(leave_tile_view(session));
+    ASSERT_TRUE(session.wait_until(
+        [](const Screenshot& s) { return button_shadow(s, 8, 440, 48, 16) == TRUE_BLACK; },
+        "a black shadow under \"Exit\" after the tile view"));
+    ASSERT_TRUE(session.click_button_apart(160, 420, 72, 16)); // "&Hex View", no result
+    std::optional<Rgb> shadow;
+    EXPECT_TRUE(session.wait_until(
+        [&](const Screenshot& s) {
+            shadow = alert_shadow(s, "No Result Selected or");
+            return shadow && *shadow == TRUE_BLACK;
+        },
+        "the alert with a black shadow"))
+        << (shadow ? std::to_string(shadow->r) + "," + std::to_string(shadow->g) + "," +
+                         std::to_string(shadow->b)
+                   : "no alert");
+}
+
+// The pointer stays where it was on the picture when the screen changes its size: clicked on
+// "&Gfx View", it is on the same spot of the half-size tile view, and back on the main screen
+// it is where "&Back" was pressed, scaled up.
+TEST(TileView, ThePointerKeepsItsPlaceWhenTheScreenChangesSize) {
+    Session session;
+    place_rom(session, "game.bin", noise(70000, 10));
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+
+    ASSERT_TRUE(session.click_button_apart(240, 420, 72, 16)); // pressed at (276, 428)
+    ASSERT_TRUE(session.wait_for_mode(320, 240));
+    std::optional<Point> pointer = session.pointer_position();
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(pointer->x, 138);
+    EXPECT_EQ(pointer->y, 214);
+
+    ASSERT_TRUE(session.click_button_apart(0, 180, 48, 16)); // "&Back", pressed at (24, 188)
+    ASSERT_TRUE(session.wait_for_mode(640, 480));
+    pointer = session.pointer_position();
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(pointer->x, 48);
+    EXPECT_EQ(pointer->y, 376);
+}
+
 // ---- The tile format dialog ----
 
 // The dialog's radio buttons by the top-left corner of their 64x10 objects.
@@ -311,8 +391,11 @@ bool open_mode_dialog(Session& session) {
            session.wait_for_text_anywhere(" 16 Colour (4planes)", white());
 }
 
-// Opens the dialog, selects the radio buttons one by one and closes it with "&Back" or Esc.
-bool choose_format(Session& session, const std::vector<Radio>& radios, bool with_escape = false) {
+enum class CloseBy { back_button, escape, b_key };
+
+// Opens the dialog, selects the radio buttons one by one and closes it.
+bool choose_format(Session& session, const std::vector<Radio>& radios,
+                   CloseBy close_by = CloseBy::back_button) {
     if (!open_mode_dialog(session)) return false;
     for (Radio radio : radios) {
         // Pressed on the right end of its label, so that the pointer leaves its box in view.
@@ -323,7 +406,9 @@ bool choose_format(Session& session, const std::vector<Radio>& radios, bool with
                 std::string("\"") + r.label + "\" to be drawn selected"))
             return false;
     }
-    bool closed = with_escape ? session.key("Escape") : session.click_button_apart(80, 190, 48, 16);
+    bool closed = close_by == CloseBy::escape  ? session.key("Escape")
+                  : close_by == CloseBy::b_key ? session.key("b")
+                                               : session.click_button_apart(80, 190, 48, 16);
     return closed && session.move_mouse(TILE_VIEW_REST_X, TILE_VIEW_REST_Y);
 }
 
@@ -334,7 +419,16 @@ std::vector<uint8_t> decoded(const std::vector<uint8_t>& buffer, uint32_t offset
     return pixels;
 }
 
-TEST(TileFormatDialog, FirstCloseAppliesItsFourBitSelectionAndEscapeAppliesLikeBack) {
+// The radio buttons selected: those of `on`, and no other.
+bool drawn_with_only(const Screenshot& shot, const std::vector<Radio>& on) {
+    for (int radio = R_1BPP; radio <= R_SNES; ++radio) {
+        const bool wanted = std::find(on.begin(), on.end(), Radio(radio)) != on.end();
+        if (drawn_selected(shot, Radio(radio)) != wanted) return false;
+    }
+    return true;
+}
+
+TEST(TileFormatDialog, OpensOnTheFormatInUseAndClosedUntouchedChangesNothing) {
     Session session;
     const std::string rom = noise(70000, 4);
     const std::vector<uint8_t> buffer = rom_buffer(rom);
@@ -345,21 +439,66 @@ TEST(TileFormatDialog, FirstCloseAppliesItsFourBitSelectionAndEscapeAppliesLikeB
     ASSERT_TRUE(session.key("Page_Down"));
     ASSERT_TRUE(wait_for_tile_view(session, buffer, 0x1E00, ONE_BIT));
 
-    // The dialog opens with " 16 Colour (4bpp)" selected although the view shows one bit per
-    // pixel: closing it untouched switches to four bits, packed; the offset stays.
-    const TileFormat four_packed = {4, 1, 0, 8, 8};
-    ASSERT_NE(decoded(buffer, 0x1E00, four_packed), decoded(buffer, 0x1E00, ONE_BIT));
-    ASSERT_TRUE(choose_format(session, {}));
-    ASSERT_TRUE(wait_for_tile_view(session, buffer, 0x1E00, four_packed));
+    // One bit per pixel, packed, 8x8, normal order: "&Back" leaves it so.
+    ASSERT_TRUE(open_mode_dialog(session));
+    ASSERT_TRUE(session.wait_until(
+        [](const Screenshot& s) {
+            return drawn_with_only(s, {R_1BPP, R_8X8, R_NORMAL});
+        },
+        "the dialog to show the format in use"));
+    ASSERT_TRUE(session.click_button_apart(80, 190, 48, 16));
+    ASSERT_TRUE(session.move_mouse(TILE_VIEW_REST_X, TILE_VIEW_REST_Y));
+    ASSERT_TRUE(wait_for_tile_view(session, buffer, 0x1E00, ONE_BIT));
 
-    const TileFormat four_packed_tall = {4, 1, 0, 8, 16};
-    ASSERT_NE(decoded(buffer, 0x1E00, four_packed_tall), decoded(buffer, 0x1E00, four_packed));
-    ASSERT_TRUE(choose_format(session, {R_8X16}, true));
-    ASSERT_TRUE(wait_for_tile_view(session, buffer, 0x1E00, four_packed_tall));
-
-    // The steps follow the new format: a row of 8x16 tiles at 4 bits is 2048 bytes.
+    // Esc applies a choice as "&Back" does; the offset stays.
+    const TileFormat one_bit_tall = {1, 1, 0, 8, 16};
+    ASSERT_NE(decoded(buffer, 0x1E00, one_bit_tall), decoded(buffer, 0x1E00, ONE_BIT));
+    ASSERT_TRUE(choose_format(session, {R_8X16}, CloseBy::escape));
+    ASSERT_TRUE(wait_for_tile_view(session, buffer, 0x1E00, one_bit_tall));
+    // The steps follow the new format: a row of 8x16 tiles at one bit is 512 bytes.
     ASSERT_TRUE(session.key("Down"));
-    ASSERT_TRUE(wait_for_tile_view(session, buffer, 0x1E00 + 2048, four_packed_tall));
+    ASSERT_TRUE(wait_for_tile_view(session, buffer, 0x1E00 + 512, one_bit_tall));
+
+    // Reopened, the dialog shows that choice; B closes it as "&Back" does.
+    ASSERT_TRUE(open_mode_dialog(session));
+    ASSERT_TRUE(session.wait_until(
+        [](const Screenshot& s) {
+            return drawn_with_only(s, {R_1BPP, R_8X16, R_NORMAL});
+        },
+        "the dialog to show the format in use"));
+    const TileFormat four_planes_tall = {4, 0, 0, 8, 16};
+    ASSERT_TRUE(session.click_until(
+        RADIO_BUTTONS[R_4PLANES].x + 56, RADIO_BUTTONS[R_4PLANES].y + 5,
+        [](const Screenshot& shot) { return drawn_selected(shot, R_4PLANES); },
+        "\" 16 Colour (4planes)\" to be drawn selected"));
+    ASSERT_TRUE(session.key("b"));
+    ASSERT_TRUE(session.move_mouse(TILE_VIEW_REST_X, TILE_VIEW_REST_Y));
+    EXPECT_TRUE(wait_for_tile_view(session, buffer, 0x1E00 + 512, four_planes_tall));
+}
+
+// Each radio button is pressed on the last letter of its label, far right of its square.
+TEST(TileFormatDialog, ARadioButtonTakesAClickOnTheEndOfItsLabel) {
+    Session session;
+    const std::string rom = noise(70000, 7);
+    const std::vector<uint8_t> buffer = rom_buffer(rom);
+    place_rom(session, "game.bin", rom);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(open_main_screen(session));
+    ASSERT_TRUE(open_tile_view(session));
+    ASSERT_TRUE(open_mode_dialog(session));
+    for (Radio radio : {R_8PLANES, R_16X16, R_SNES, R_2BPP}) {
+        const RadioButton& r = RADIO_BUTTONS[radio];
+        std::optional<Point> label = find_text(session.shot(), r.label, white());
+        ASSERT_TRUE(label) << r.label;
+        const int last_letter_x = label->x + 8 * int(std::strlen(r.label)) - 4;
+        ASSERT_TRUE(session.click_until(
+            last_letter_x, r.y + 5,
+            [&](const Screenshot& shot) { return drawn_selected(shot, radio); },
+            std::string("\"") + r.label + "\" to be drawn selected"));
+    }
+    ASSERT_TRUE(session.click_button_apart(80, 190, 48, 16));
+    ASSERT_TRUE(session.move_mouse(TILE_VIEW_REST_X, TILE_VIEW_REST_Y));
+    EXPECT_TRUE(wait_for_tile_view(session, buffer, 0, {2, 1, 1, 16, 16}));
 }
 
 // ---- Letters stored in each layout ----

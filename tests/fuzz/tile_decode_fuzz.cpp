@@ -1,8 +1,10 @@
 // The tile decoder with any format settings, valid or not, from any offset up to 0xFFFFFFFF,
-// held pixel by pixel against a plain reading of the seven layouts.
+// held pixel by pixel against a plain reading of the seven layouts and the five extra ones;
+// every screen drawn is encoded back tile by tile and must decode to the same pixels.
 //
-// Input: the five format fields, a mode byte, a length for a stretched image, the offset's
-// operand (four bytes), then the image or the pattern it is stretched from.
+// Input: the five format fields, a mode byte (its bits 3..5 the extra layout, 6 and 7 being
+// out of range), a length for a stretched image, the offset's operand (four bytes), then the
+// image or the pattern it is stretched from.
 #include "tileview/tile_decode.h"
 
 #include "fuzz_support.h"
@@ -21,7 +23,8 @@ int32_t field_from(FuzzReader& input) {
     return int32_t(input.take_u32());
 }
 
-// The mode byte: bits 0..2 choose how the offset is made, the top bits the buffer.
+// The mode byte: bits 0..2 choose how the offset is made, bits 3..5 the extra layout, the
+// top bits the buffer.
 enum OffsetMode {
     OFFSET_RAW,         // any 32-bit value
     OFFSET_SCREEN_ENDS, // the screen's last byte lands -128..127 bytes from the buffer's end
@@ -99,6 +102,42 @@ int bit(int byte, int n) {
     return (byte >> n) & 1;
 }
 
+// The extra layouts: 8x8 tiles of these bytes, larger tiles made of them in raster order.
+int extra_depth(int extra) {
+    static const int DEPTH[] = {0, 2, 2, 4, 3, 8};
+    return extra >= 1 && extra <= 5 ? DEPTH[extra] : 0;
+}
+
+int extra_small_tile_bytes(int extra) {
+    return extra_depth(extra) * 8;
+}
+
+int reference_extra_pixel(const Source& source, uint32_t offset, const TileFormat& f, int x,
+                          int y) {
+    const int small = extra_small_tile_bytes(f.extra);
+    const uint64_t tile = uint64_t(y / f.height) * (TILE_AREA_WIDTH / f.width) + x / f.width;
+    const int sub = (y % f.height / 8) * (f.width / 8) + x % f.width / 8;
+    const uint64_t t = offset + (tile * (f.width / 8) * (f.height / 8) + sub) * small;
+    const int row = y % 8, p = x % 8, n = 7 - p;
+    switch (f.extra) {
+    case EXTRA_NES:
+        return bit(source.byte(t + row), n) | bit(source.byte(t + 8 + row), n) << 1;
+    case EXTRA_2BPP_REVERSED:
+        return (source.byte(t + 2 * row + p / 4) >> (2 * (p % 4))) & 3;
+    case EXTRA_4BPP_REVERSED:
+        return (source.byte(t + 4 * row + p / 2) >> (4 * (p % 2))) & 15;
+    case EXTRA_SNES_3BPP:
+        return bit(source.byte(t + 2 * row), n) | bit(source.byte(t + 2 * row + 1), n) << 1 |
+               bit(source.byte(t + 16 + row), n) << 2;
+    default: { // EXTRA_SNES_8BPP
+        int value = 0;
+        for (int plane = 0; plane < 8; ++plane)
+            value |= bit(source.byte(t + 16 * (plane / 2) + 2 * row + plane % 2), n) << plane;
+        return value;
+    }
+    }
+}
+
 // Pixel (x, y) of the tile area, worked out on its own from where its tile starts.
 int reference_pixel(const Source& source, uint32_t offset, const TileFormat& f,
                     ReferenceLayout layout, int x, int y) {
@@ -147,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     format.width = field_from(input);
     format.height = field_from(input);
     const uint8_t mode = input.take_u8();
+    format.extra = (mode >> 3) & 7;
     const uint32_t stretch = input.take_u24();
     // The offset's operand: read once the buffer's length is known.
     FuzzReader operand = input;
@@ -163,13 +203,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         memcpy(buffer.data(), input.rest(), image_length);
     }
 
-    const bool depth_ok = format.bpp == 1 || format.bpp == 2 || format.bpp == 4 || format.bpp == 8;
+    const bool extra = format.extra != EXTRA_NONE;
+    const bool depth_ok =
+        extra || format.bpp == 1 || format.bpp == 2 || format.bpp == 4 || format.bpp == 8;
+    const bool sides_ok =
+        (format.width == 8 || format.width == 16) && (format.height == 8 || format.height == 16);
     ReferenceLayout layout = ONE_BIT;
-    const bool drawable = depth_ok && reference_layout(format, &layout);
-    const uint64_t screen = drawable ? uint64_t(TILE_AREA_WIDTH / format.width) *
-                                           (TILE_AREA_HEIGHT / format.height) *
-                                           reference_tile_bytes(layout, format.width, format.height)
-                                     : 0;
+    const bool drawable = extra ? extra_depth(format.extra) != 0 &&
+                                      extra_depth(format.extra) == format.bpp && sides_ok
+                                : depth_ok && reference_layout(format, &layout);
+    const uint32_t tile_size =
+        !drawable ? 0
+        : extra
+            ? uint32_t(extra_small_tile_bytes(format.extra) * format.width / 8 * format.height / 8)
+            : reference_tile_bytes(layout, format.width, format.height);
+    const uint64_t screen =
+        uint64_t(tile_size) *
+        (drawable ? (TILE_AREA_WIDTH / format.width) * (TILE_AREA_HEIGHT / format.height) : 0);
     const uint32_t offset = offset_from(operand, mode, length, screen);
 
     ExactBuffer pixels(AREA_PIXELS);
@@ -185,15 +235,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(pixels.data()[i] == UNWRITTEN);
         return 0;
     }
-    FUZZ_CHECK(tile_bytes(format) == reference_tile_bytes(layout, format.width, format.height));
+    FUZZ_CHECK(tile_bytes(format) == tile_size);
     const Source source = {buffer.data(), buffer.length()};
     const int limit = 1 << format.bpp;
     for (int y = 0; y < TILE_AREA_HEIGHT; y++) {
         for (int x = 0; x < TILE_AREA_WIDTH; x++) {
             const int value = pixels.data()[y * TILE_AREA_WIDTH + x];
             FUZZ_CHECK(value < limit);
-            FUZZ_CHECK(value == reference_pixel(source, offset, format, layout, x, y));
+            FUZZ_CHECK(value == (extra ? reference_extra_pixel(source, offset, format, x, y)
+                                       : reference_pixel(source, offset, format, layout, x, y)));
         }
     }
+
+    // The encoder gives bytes that decode to the same screen.
+    ExactBuffer encoded{size_t(screen)};
+    const int columns = TILE_AREA_WIDTH / format.width;
+    for (int r = 0; r < TILE_AREA_HEIGHT / format.height; r++)
+        for (int c = 0; c < columns; c++)
+            FUZZ_CHECK(encode_tile(
+                pixels.data() + r * format.height * TILE_AREA_WIDTH + c * format.width,
+                TILE_AREA_WIDTH, format, encoded.data() + size_t(r * columns + c) * tile_size));
+    ExactBuffer again(AREA_PIXELS);
+    FUZZ_CHECK(decode_tiles(encoded.data(), encoded.length(), 0, format, again.data()) ==
+               TILES_DRAWN);
+    FUZZ_CHECK(memcmp(again.data(), pixels.data(), AREA_PIXELS) == 0);
     return 0;
 }

@@ -142,17 +142,19 @@ const std::vector<WorkedExample>& worked_examples() {
     return examples;
 }
 
+void check_worked_example(const WorkedExample& example) {
+    std::vector<uint8_t> rom(65536, 0);
+    for (const auto& [offset, value] : example.bytes)
+        rom[offset] = value;
+    const std::vector<uint8_t> pixels = decode_or_fail(rom.data(), rom.size(), 0, example.format);
+    for (const PixelCheck& check : example.pixels)
+        EXPECT_EQ(pixels[check.y * TILE_AREA_WIDTH + check.x], check.value)
+            << example.name << " at (" << check.x << ", " << check.y << ")";
+}
+
 TEST(DecodeTiles, WorkedExamplesGiveTheirPixels) {
-    for (const WorkedExample& example : worked_examples()) {
-        std::vector<uint8_t> rom(65536, 0);
-        for (const auto& [offset, value] : example.bytes)
-            rom[offset] = value;
-        const std::vector<uint8_t> pixels =
-            decode_or_fail(rom.data(), rom.size(), 0, example.format);
-        for (const PixelCheck& check : example.pixels)
-            EXPECT_EQ(pixels[check.y * TILE_AREA_WIDTH + check.x], check.value)
-                << example.name << " at (" << check.x << ", " << check.y << ")";
-    }
+    for (const WorkedExample& example : worked_examples())
+        check_worked_example(example);
 }
 
 // ---- Tile sizes and the bytes of one screen ----
@@ -460,6 +462,218 @@ TEST(DecodeTiles, FamilyAndOrderMatterOnlyWhereTheyApply) {
     EXPECT_NE(decode(4, 0, 0), decode(4, 0, 1));
     EXPECT_EQ(decode(4, 1, 0), decode(4, 1, 1));
     EXPECT_EQ(decode(4, 1, 0), decode(4, 1, 5));
+}
+
+// ---- The extra layouts: each tile built from 8x8 tiles left to right, top to bottom ----
+
+constexpr TileFormat NES = {2, 0, 0, 8, 8, EXTRA_NES};
+constexpr TileFormat TWO_REVERSED = {2, 1, 0, 8, 8, EXTRA_2BPP_REVERSED};
+constexpr TileFormat FOUR_REVERSED = {4, 1, 0, 8, 8, EXTRA_4BPP_REVERSED};
+constexpr TileFormat SNES_3BPP = {3, 0, 0, 8, 8, EXTRA_SNES_3BPP};
+constexpr TileFormat SNES_8BPP = {8, 0, 0, 8, 8, EXTRA_SNES_8BPP};
+constexpr TileFormat EXTRA_FORMATS[] = {NES, TWO_REVERSED, FOUR_REVERSED, SNES_3BPP, SNES_8BPP};
+
+std::string describe_extra(const TileFormat& f) {
+    return describe(f) + " extra " + std::to_string(f.extra);
+}
+
+int bit_of(uint8_t byte, int n) {
+    return (byte >> n) & 1;
+}
+
+// Pixel (x, y) of one 8x8 tile whose bytes begin at t, read straight from the descriptions
+// of the console formats.
+int plain_extra_pixel(int extra, const uint8_t* t, int x, int y) {
+    switch (extra) {
+    case EXTRA_NES: // bytes 0-7 plane 0 rows, bytes 8-15 plane 1 rows; bit 7 the left pixel
+        return bit_of(t[y], 7 - x) | bit_of(t[8 + y], 7 - x) << 1;
+    case EXTRA_2BPP_REVERSED: // two bytes a row, the lowest bits the leftmost pixel
+        return (t[2 * y + x / 4] >> (2 * (x % 4))) & 3;
+    case EXTRA_4BPP_REVERSED: // four bytes a row, the low half the left pixel
+        return (t[4 * y + x / 2] >> (4 * (x % 2))) & 15;
+    case EXTRA_SNES_3BPP: // rows of planes 0 and 1 alternating, then one plane-2 byte a row
+        return bit_of(t[2 * y], 7 - x) | bit_of(t[2 * y + 1], 7 - x) << 1 |
+               bit_of(t[16 + y], 7 - x) << 2;
+    case EXTRA_SNES_8BPP: { // four 16-byte groups of row-interleaved plane pairs
+        int value = 0;
+        for (int pair = 0; pair < 4; ++pair)
+            value |= bit_of(t[16 * pair + 2 * y], 7 - x) << (2 * pair) |
+                     bit_of(t[16 * pair + 2 * y + 1], 7 - x) << (2 * pair + 1);
+        return value;
+    }
+    default:
+        return -1;
+    }
+}
+
+constexpr int EXTRA_8X8_BYTES[EXTRA_LAYOUT_COUNT] = {0, 16, 16, 32, 24, 64};
+
+// Pixel (x, y) of the tile area decoded from offset, bytes past the buffer read as 0.
+int plain_extra_screen_pixel(const std::vector<uint8_t>& rom, uint32_t offset, const TileFormat& f,
+                             int x, int y) {
+    const int small = EXTRA_8X8_BYTES[f.extra];
+    const int tile_size = small * (f.width / 8) * (f.height / 8);
+    const int columns = TILE_AREA_WIDTH / f.width;
+    const int tile = (y / f.height) * columns + x / f.width;
+    const int in_x = x % f.width, in_y = y % f.height;
+    const int sub = (in_y / 8) * (f.width / 8) + in_x / 8;
+    const size_t start = size_t(offset) + size_t(tile) * tile_size + size_t(sub) * small;
+    uint8_t t[64] = {};
+    for (int i = 0; i < small; ++i)
+        if (start + i < rom.size()) t[i] = rom[start + i];
+    return plain_extra_pixel(f.extra, t, in_x % 8, in_y % 8);
+}
+
+TEST(ExtraLayouts, EveryPixelMatchesThePlainReading) {
+    const std::vector<uint8_t> rom = random_bytes(70000, 21);
+    for (const TileFormat& layout : EXTRA_FORMATS)
+        for (const auto& size : SIZES)
+            for (uint32_t offset : {0u, 5u, 69000u}) {
+                const TileFormat format = sized(layout, size[0], size[1]);
+                const std::vector<uint8_t> pixels =
+                    decode_or_fail(rom.data(), rom.size(), offset, format);
+                int wrong = 0;
+                for (int y = 0; y < TILE_AREA_HEIGHT && wrong < 5; ++y)
+                    for (int x = 0; x < TILE_AREA_WIDTH && wrong < 5; ++x) {
+                        const int expected = plain_extra_screen_pixel(rom, offset, format, x, y);
+                        if (pixels[y * TILE_AREA_WIDTH + x] == expected) continue;
+                        ++wrong;
+                        ADD_FAILURE()
+                            << describe_extra(format) << " offset " << offset << " pixel (" << x
+                            << ", " << y << ") is " << int(pixels[y * TILE_AREA_WIDTH + x])
+                            << ", expected " << expected;
+                    }
+            }
+}
+
+TEST(ExtraLayouts, WorkedExamplesGiveTheirPixels) {
+    const WorkedExample examples[] = {
+        {"NES planes 8 bytes apart",
+         NES,
+         {{0, 0x80}, {8, 0xC0}, {15, 0x01}},
+         {{0, 0, 3}, {1, 0, 2}, {2, 0, 0}, {7, 7, 2}, {8, 0, 0}}},
+        {"NES 8x16 is two 8x8 tiles",
+         sized(NES, 8, 16),
+         {{16, 0x80}, {24, 0x80}, {32, 0x01}},
+         {{0, 8, 3}, {0, 0, 0}, {15, 0, 1}}},
+        {"2bpp reversed",
+         TWO_REVERSED,
+         {{0, 0xE4}, {1, 0x01}},
+         {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {4, 0, 1}, {5, 0, 0}}},
+        {"4bpp reversed",
+         FOUR_REVERSED,
+         {{0, 0x1F}, {3, 0x20}},
+         {{0, 0, 15}, {1, 0, 1}, {6, 0, 0}, {7, 0, 2}}},
+        {"4bpp reversed 16x8: right half is the next 8x8 tile",
+         sized(FOUR_REVERSED, 16, 8),
+         {{32, 0x0C}},
+         {{8, 0, 12}, {0, 1, 0}}},
+        {"Snes 3bpp plane 2 one byte a row",
+         SNES_3BPP,
+         {{0, 0x80}, {17, 0x80}, {23, 0x01}},
+         {{0, 0, 1}, {0, 1, 4}, {7, 7, 4}, {8, 0, 0}}},
+        {"Snes 8bpp planes 6 and 7",
+         SNES_8BPP,
+         {{48, 0x80}, {49, 0x80}, {1, 0x01}},
+         {{0, 0, 192}, {7, 0, 2}, {8, 0, 0}}},
+    };
+    for (const WorkedExample& example : examples)
+        check_worked_example(example);
+}
+
+TEST(ExtraLayouts, TileBytesAreTheirEightByEightTilesTimesTheirCount) {
+    for (const TileFormat& layout : EXTRA_FORMATS)
+        for (const auto& size : SIZES)
+            EXPECT_EQ(tile_bytes(sized(layout, size[0], size[1])),
+                      uint32_t(EXTRA_8X8_BYTES[layout.extra] * size[0] / 8 * size[1] / 8))
+                << describe_extra(layout);
+}
+
+TEST(ExtraLayouts, DepthMustMatchAndUnknownLayoutsDrawNothing) {
+    const std::vector<uint8_t> rom = random_bytes(65536, 22);
+    const TileFormat impossible[] = {
+        {4, 0, 0, 8, 8, EXTRA_NES},
+        {2, 1, 0, 8, 8, EXTRA_4BPP_REVERSED},
+        {4, 0, 0, 8, 8, EXTRA_SNES_3BPP},
+        {3, 0, 0, 8, 8, EXTRA_LAYOUT_COUNT},
+        {2, 0, 0, 8, 8, -1},
+        {2, 0, 0, 12, 8, EXTRA_NES},
+    };
+    for (const TileFormat& format : impossible) {
+        std::vector<uint8_t> pixels(AREA_PIXELS, 0xAA);
+        EXPECT_EQ(decode_tiles(rom.data(), rom.size(), 0, format, pixels.data()), TILES_NOT_DRAWN)
+            << describe_extra(format);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xAA), AREA_PIXELS);
+        EXPECT_EQ(tile_bytes(format), 0u);
+        uint8_t out[4] = {1, 2, 3, 4};
+        EXPECT_FALSE(encode_tile(pixels.data(), TILE_AREA_WIDTH, format, out));
+        EXPECT_EQ(out[0], 1);
+    }
+    EXPECT_EQ(extra_layout_depth(EXTRA_NONE), 0);
+    EXPECT_EQ(extra_layout_depth(EXTRA_SNES_3BPP), 3);
+    EXPECT_EQ(extra_layout_depth(EXTRA_LAYOUT_COUNT), 0);
+}
+
+// ---- The encoder, the decoder's inverse, in every layout and size ----
+
+std::vector<TileFormat> every_format_and_size() {
+    std::vector<TileFormat> formats = every_layout_and_size();
+    for (const TileFormat& layout : EXTRA_FORMATS)
+        for (const auto& size : SIZES)
+            formats.push_back(sized(layout, size[0], size[1]));
+    return formats;
+}
+
+// Each tile of the decoded screen encoded back in place.
+std::vector<uint8_t> encode_decoded_screen(const std::vector<uint8_t>& pixels,
+                                           const TileFormat& f) {
+    const uint32_t size = tile_bytes(f);
+    const int columns = TILE_AREA_WIDTH / f.width, rows = TILE_AREA_HEIGHT / f.height;
+    std::vector<uint8_t> bytes(size_t(size) * columns * rows, 0xEE);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const uint8_t* tile = pixels.data() + r * f.height * TILE_AREA_WIDTH + c * f.width;
+            EXPECT_TRUE(encode_tile(tile, TILE_AREA_WIDTH, f,
+                                    bytes.data() + size_t(r * columns + c) * size));
+        }
+    return bytes;
+}
+
+TEST(EncodeTile, RandomBytesDecodedAndEncodedComeBackByteForByte) {
+    for (const TileFormat& format : every_format_and_size()) {
+        const size_t screen = size_t(tile_bytes(format)) * (TILE_AREA_WIDTH / format.width) *
+                              (TILE_AREA_HEIGHT / format.height);
+        const std::vector<uint8_t> rom = random_bytes(screen, 23 + format.bpp * 31 + format.extra);
+        const std::vector<uint8_t> pixels = decode_or_fail(rom.data(), rom.size(), 0, format);
+        const std::vector<uint8_t> bytes = encode_decoded_screen(pixels, format);
+        const auto mismatch = std::mismatch(bytes.begin(), bytes.end(), rom.begin());
+        EXPECT_TRUE(mismatch.first == bytes.end())
+            << describe_extra(format) << " byte " << (mismatch.first - bytes.begin());
+    }
+}
+
+TEST(EncodeTile, RandomPixelsEncodedAndDecodedComeBack) {
+    for (const TileFormat& format : every_format_and_size()) {
+        // Bytes 16 .. B-17 of a larger Snes 4-plane tile serve two rows: not every picture fits.
+        const bool snes_shared = format.extra == EXTRA_NONE && format.bpp == 4 &&
+                                 format.packed == 0 && format.snes == 1 &&
+                                 (format.width != 8 || format.height != 8);
+        if (snes_shared) continue;
+        std::vector<uint8_t> picture = random_bytes(AREA_PIXELS, 24 + format.width + format.extra);
+        for (uint8_t& value : picture)
+            value = uint8_t(value & ((1 << format.bpp) - 1));
+        const std::vector<uint8_t> bytes = encode_decoded_screen(picture, format);
+        EXPECT_EQ(decode_or_fail(bytes.data(), bytes.size(), 0, format), picture)
+            << describe_extra(format);
+    }
+}
+
+TEST(EncodeTile, KeepsOnlyTheLowBitsOfEachValue) {
+    const uint8_t pixels[64] = {0xFF, 0x12};
+    uint8_t bytes[16];
+    ASSERT_TRUE(encode_tile(pixels, 8, NES, bytes));
+    EXPECT_EQ(bytes[0], 0x80); // 0xFF -> 3 (plane 0 and 1), 0x12 -> 2 (plane 1 only)
+    EXPECT_EQ(bytes[8], 0xC0);
 }
 
 } // namespace

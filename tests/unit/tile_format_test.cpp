@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -88,6 +89,95 @@ TEST(TileFormat, LaterRowsOverwriteEarlierOnes) {
 TEST(TileFormat, NothingSelectedLeavesTheFormat) {
     const TileFormat format = {2, 0, 1, 16, 8};
     EXPECT_TRUE(same(apply(format, {}), format));
+}
+
+// The extra layouts sit in the depth group: choosing one sets its depth and layout and
+// leaves size and order; choosing a first-column depth again leaves the extra layout.
+TEST(TileFormat, ExtraLayoutsAndTheFirstColumnReplaceEachOther) {
+    struct Case {
+        ModeChoice choice;
+        int bpp, extra;
+    } cases[] = {{MODE_NES, 2, EXTRA_NES},
+                 {MODE_2BPP_REVERSED, 2, EXTRA_2BPP_REVERSED},
+                 {MODE_4BPP_REVERSED, 4, EXTRA_4BPP_REVERSED},
+                 {MODE_SNES_3BPP, 3, EXTRA_SNES_3BPP},
+                 {MODE_SNES_8BPP, 8, EXTRA_SNES_8BPP}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MODE_CHOICES[c.choice].group, 0);
+        const TileFormat chosen = apply({1, 1, 1, 16, 8}, {c.choice});
+        EXPECT_EQ(chosen.bpp, c.bpp) << MODE_CHOICES[c.choice].label;
+        EXPECT_EQ(chosen.extra, c.extra) << MODE_CHOICES[c.choice].label;
+        EXPECT_TRUE(same(chosen, {c.bpp, 1, 1, 16, 8})) << MODE_CHOICES[c.choice].label;
+        EXPECT_EQ(tile_bytes(chosen), uint32_t(c.bpp * 16)) << MODE_CHOICES[c.choice].label;
+
+        const TileFormat back = apply(chosen, {MODE_4PLANES, MODE_8X8});
+        EXPECT_EQ(back.extra, EXTRA_NONE);
+        EXPECT_TRUE(same(back, {4, 0, 1, 8, 8}));
+    }
+}
+
+// Every format the dialog can make shows as one choice per group, and closing the dialog on
+// that selection gives the same format back, whatever was in use before.
+TEST(TileFormat, TheChoicesOfAFormatGiveItBack) {
+    const TileFormat unrelated = {3, 5, 7, 24, 32};
+    for (int bpp : {1, 2, 4, 8})
+        for (int packed : {0, 1})
+            for (int snes : {0, 1})
+                for (int width : {8, 16})
+                    for (int height : {8, 16}) {
+                        const TileFormat format = {bpp, packed, snes, width, height};
+                        bool selected[MODE_CHOICE_COUNT];
+                        mode_choices_of(format, selected);
+                        int per_group[3] = {};
+                        for (int choice = 0; choice < MODE_CHOICE_COUNT; ++choice)
+                            per_group[MODE_CHOICES[choice].group] += selected[choice];
+                        const std::string name =
+                            std::to_string(bpp) + (packed ? "bpp " : "planes ") +
+                            (snes ? "Snes " : "Normal ") + std::to_string(width) + "x" +
+                            std::to_string(height);
+                        EXPECT_EQ(per_group[0], 1) << name;
+                        EXPECT_EQ(per_group[1], 1) << name;
+                        EXPECT_EQ(per_group[2], 1) << name;
+                        EXPECT_TRUE(same(apply_mode_choices(unrelated, selected), format)) << name;
+                    }
+}
+
+TEST(TileFormat, TheStartUpFormatShowsAsOneBitPacked) {
+    bool selected[MODE_CHOICE_COUNT];
+    mode_choices_of(TILE_FORMAT_AT_START, selected);
+    for (int choice = 0; choice < MODE_CHOICE_COUNT; ++choice)
+        EXPECT_EQ(selected[choice],
+                  choice == MODE_1BPP || choice == MODE_8X8 || choice == MODE_NORMAL)
+            << MODE_CHOICES[choice].label;
+}
+
+// A setting no choice stands for leaves its group without a selection.
+TEST(TileFormat, AFormatNoChoiceMatchesSelectsNothingInItsGroup) {
+    bool selected[MODE_CHOICE_COUNT];
+    mode_choices_of({3, 1, 0, 16, 8}, selected);
+    for (int choice = 0; choice < MODE_CHOICE_COUNT; ++choice)
+        EXPECT_EQ(selected[choice], choice == MODE_16X8 || choice == MODE_NORMAL)
+            << MODE_CHOICES[choice].label;
+}
+
+// An extra layout shows as its own choice in the depth group; closing the dialog on it gives
+// the format back, packed aside, which an extra layout does not look at.
+TEST(TileFormat, TheChoicesOfAnExtraLayoutGiveItBack) {
+    const TileFormat unrelated = {3, 5, 7, 24, 32};
+    for (int choice = FIRST_EXTRA_CHOICE; choice < MODE_CHOICE_COUNT; ++choice) {
+        const ModeChoiceRow& row = MODE_CHOICES[choice];
+        TileFormat format = {row.bpp, 0, 1, 16, 8};
+        format.extra = row.extra;
+        bool selected[MODE_CHOICE_COUNT];
+        mode_choices_of(format, selected);
+        for (int other = 0; other < MODE_CHOICE_COUNT; ++other)
+            EXPECT_EQ(selected[other], other == choice || other == MODE_16X8 || other == MODE_SNES)
+                << row.label << ": " << MODE_CHOICES[other].label;
+        TileFormat back = apply_mode_choices(unrelated, selected);
+        EXPECT_EQ(back.extra, format.extra) << row.label;
+        back.packed = format.packed;
+        EXPECT_TRUE(same(back, format)) << row.label;
+    }
 }
 
 } // namespace

@@ -116,7 +116,7 @@ bool parse_match_option(const std::string& value, std::string* text, uint64_t* n
 
 // clang-format off
 const TileFormatName TILE_FORMAT_NAMES[TILE_FORMAT_NAME_COUNT] = {
-    // name     choice        consoles
+    // name     choice              consoles
     {"1bpp",    MODE_1BPP,    "1-bit fonts of any system: one byte a row of 8 pixels"},
     {"2bpp",    MODE_2BPP,    "2 bits a pixel packed, the leftmost pixel in the top bits"},
     {"4bpp",    MODE_4BPP,    "Sega Genesis / Mega Drive"},
@@ -125,6 +125,11 @@ const TileFormatName TILE_FORMAT_NAMES[TILE_FORMAT_NAME_COUNT] = {
     {"2planes", MODE_2PLANES, "Game Boy, Super Nintendo 2-bit tiles"},
     {"4planes", MODE_4PLANES, "Sega Master System, Game Gear; with --snes: Super Nintendo 4-bit tiles"},
     {"8planes", MODE_8PLANES, "the same as 8bpp"},
+    {"nes",      MODE_NES,           "NES / Famicom 2-bit tiles: 8 bytes of plane 0, then 8 of plane 1"},
+    {"2bpp-rev", MODE_2BPP_REVERSED, "Virtual Boy: 2 bits a pixel packed, the low bits the left pixel"},
+    {"4bpp-rev", MODE_4BPP_REVERSED, "Game Boy Advance, Nintendo DS: 4 bits a pixel, the low half the left pixel"},
+    {"snes3bpp", MODE_SNES_3BPP,     "Super Nintendo 3-bit tiles: planes 0-1 interleaved, then plane 2"},
+    {"snes8bpp", MODE_SNES_8BPP,     "Super Nintendo 8-bit tiles: four pairs of interleaved planes"},
 };
 // clang-format on
 static_assert(sizeof(TILE_FORMAT_NAMES) / sizeof(TILE_FORMAT_NAMES[0]) == TILE_FORMAT_NAME_COUNT,

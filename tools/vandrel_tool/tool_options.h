@@ -81,13 +81,14 @@ bool parse_bases(const std::string& text, MatchBases* bases, std::string* error)
 bool parse_match_option(const std::string& value, std::string* text, uint64_t* number,
                         std::string* error);
 
-// The tile format dialog's depth-and-family choices under short names.
+// The tile format dialog's depth-and-family choices, and its extra layouts, under short
+// names.
 struct TileFormatName {
     const char* name;     // "1bpp" ..., the word in brackets in the dialog's label
     ModeChoice choice;    // the dialog's radio button
     const char* consoles; // what stores its tiles this way
 };
-constexpr int TILE_FORMAT_NAME_COUNT = 8;
+constexpr int TILE_FORMAT_NAME_COUNT = 13;
 extern const TileFormatName TILE_FORMAT_NAMES[TILE_FORMAT_NAME_COUNT];
 
 // The settings the dialog's buttons give for a format name, "WxH" (or "" for 8x8) and the
