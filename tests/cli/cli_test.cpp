@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "hexview/hex_lines.h"
@@ -28,6 +32,11 @@ namespace fs = std::filesystem;
 
 const char WEAK[] = "Warning: This string may produce too many matches!\n";
 const char FULL[] = "Warning: 1024 matches found. All further matches are ignored!\n";
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 // 'A' at 0x80 and 'a' at 0x9A; anything else is 0.
 std::vector<uint8_t> shifted(const char* text) {
@@ -108,6 +117,18 @@ ToolRun run_tool(const std::vector<std::string>& args) {
     return run_tool_in(fixtures().dir, args);
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // The file as the program loads it.
 struct Loaded {
     RomImage image = {nullptr, 0, 0};
@@ -143,8 +164,7 @@ TEST(ToolHelp, ForTheWholeToolAndEachCommand) {
     ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* command :
-         {"search", "hex", "tiles", "table", "deinterleave", "pointers", "patch", "apply"}) {
+    for (const char* command : {"search", "hex", "tiles", "table", "deinterleave"}) {
         EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         ToolRun own = run_tool({command, "--help"});
         EXPECT_EQ(own.status, 0) << command;

@@ -1,8 +1,10 @@
 #pragma once
-// Running the built vandrel-tool from a test: files in and out, the exit status and both
-// output streams. VANDREL_TOOL_PATH is the built program.
+// The built vandrel-tool run as a user runs it, its standard output and error caught in files
+// of a test's own directory. VANDREL_TOOL_PATH is the program, set by the build.
+#include <cstdint>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -10,22 +12,16 @@
 
 extern char** environ;
 
-inline std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 struct ToolRun {
     int status; // exit status, or -1 when the tool did not exit normally
     std::string out, err;
 };
 
-// Runs the tool with `args`; its output goes through stdout.txt and stderr.txt in `dir`.
+inline std::vector<uint8_t> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
 inline ToolRun run_tool_in(const std::string& dir, const std::vector<std::string>& args) {
     const std::string out_path = dir + "/stdout.txt";
     const std::string err_path = dir + "/stderr.txt";
@@ -51,16 +47,4 @@ inline ToolRun run_tool_in(const std::string& dir, const std::vector<std::string
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
     return run;
-}
-
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }

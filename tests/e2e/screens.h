@@ -252,12 +252,11 @@ inline bool replace_search_text(Session& session, const std::string& text) {
 
 // ---- The file selector ----
 
-// Presses "Change &File", waits for the selector showing `shown_path` in its path field,
-// and replaces that path with `path`. The selector is left open.
-inline bool type_into_file_selector(Session& session, const std::string& shown_path,
-                                    const std::string& path) {
-    if (!press_button(session, CHANGE_FILE_BUTTON)) return false;
-    if (!session.wait_for_text_anywhere("Select a file", white())) return false;
+// Waits for the file selector titled `title` showing `shown_path` in its path field, and
+// replaces that path with `path`. The selector is left open.
+inline bool type_into_open_selector(Session& session, const std::string& title,
+                                    const std::string& shown_path, const std::string& path) {
+    if (!session.wait_for_text_anywhere(title, white())) return false;
     std::optional<Point> field = session.wait_for_text_anywhere(shown_path, white());
     if (!field) return false;
     // The path field has the keyboard when the selector opens.
@@ -272,6 +271,13 @@ inline bool type_into_file_selector(Session& session, const std::string& shown_p
             return at && at->y == field->y;
         },
         "the path field to end in \"" + tail + "\"");
+}
+
+// Presses "Change &File", then as type_into_open_selector.
+inline bool type_into_file_selector(Session& session, const std::string& shown_path,
+                                    const std::string& path) {
+    return press_button(session, CHANGE_FILE_BUTTON) &&
+           type_into_open_selector(session, "Select a file", shown_path, path);
 }
 
 // Presses the selector's button labelled `label` ("OK", "Cancel"), held until it is drawn

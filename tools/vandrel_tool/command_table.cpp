@@ -7,6 +7,8 @@ extern const ToolCommandRow HEX_COMMAND;
 extern const ToolCommandRow TILES_COMMAND;
 extern const ToolCommandRow TABLE_COMMAND;
 extern const ToolCommandRow DEINTERLEAVE_COMMAND;
+extern const ToolCommandRow DUMP_COMMAND;
+extern const ToolCommandRow INSERT_COMMAND;
 extern const ToolCommandRow POINTERS_COMMAND;
 extern const ToolCommandRow PATCH_COMMAND;
 extern const ToolCommandRow APPLY_COMMAND;
@@ -17,6 +19,8 @@ const ToolCommandRow* const TOOL_COMMANDS[] = {
     &TILES_COMMAND,        // COMMAND_TILES
     &TABLE_COMMAND,        // COMMAND_TABLE
     &DEINTERLEAVE_COMMAND, // COMMAND_DEINTERLEAVE
+    &DUMP_COMMAND,         // commands/dump_command.cpp
+    &INSERT_COMMAND,       // commands/insert_command.cpp
     &POINTERS_COMMAND,     // commands/pointers_command.cpp
     &PATCH_COMMAND,        // commands/patch_command.cpp
     &APPLY_COMMAND,        // commands/apply_command.cpp

@@ -50,7 +50,8 @@ struct ToolOptions {
     uint64_t match_number; // 1 for the first match
     bool has_from;         // without --from, hex starts at the match (or at 0 without one)
     uint64_t from;
-    uint64_t lines; // 1.. ; DEFAULT_HEX_LINES without --lines
+    uint64_t lines;         // 1.. ; DEFAULT_HEX_LINES without --lines
+    std::string table_path; // --table: the text column through this table file
 
     // tiles
     bool list_formats;

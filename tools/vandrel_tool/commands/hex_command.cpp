@@ -1,15 +1,19 @@
-// vandrel-tool hex ROM: lines of the hex view, decoded through a match's bases.
+// vandrel-tool hex ROM: lines of the hex view, decoded through a match's bases or a table.
 #include <algorithm>
+#include <cstring>
 
 #include "hexview/hex_lines.h"
+#include "hexview/hex_table_line.h"
+#include "text/table_cells.h"
 #include "tools/vandrel_tool/command_support.h"
+#include "tools/vandrel_tool/text_command_support.h"
 #include "tools/vandrel_tool/tool_command.h"
 
 namespace {
 
 const char HEX_HELP[] =
     "Usage: vandrel-tool hex ROM [--bases a=HH,A=HH,1=HH | --match TEXT[:N]]\n"
-    "                           [--from OFFSET] [--lines N] [--deinterleave]\n"
+    "                           [--table FILE] [--from OFFSET] [--lines N] [--deinterleave]\n"
     "\n"
     "Prints lines of Vandrel's hex view: 16 bytes a line and their relative text, the bytes\n"
     "decoded through the bases for 'a', 'A' and '1' (here --bases a=61,A=41, plain ASCII):\n"
@@ -24,6 +28,12 @@ const char HEX_HELP[] =
     "                   after the last ':' is N: write \"HP:10:1\" to search for \"HP:10\"\n"
     "  --from OFFSET    start with the line that holds this byte; by default the line of\n"
     "                   the match with --match, else the first line\n"
+    "  --table FILE     decode the text column through a table file instead, one cell a\n"
+    "                   byte as the window shows it: '.' for a byte without an entry, a\n"
+    "                   value's first characters on its key's bytes (─ on those left over,\n"
+    "                   » where a longer value is cut), ■ an end token, ¬ a line break,\n"
+    "                   ▒ a character the window's font lacks. --match still chooses\n"
+    "                   where to start\n"
     "  --lines N        print N lines (25 by default, as many as the hex view shows)\n"
     "  --deinterleave   convert an interleaved Genesis image first\n";
 
@@ -34,6 +44,7 @@ struct HexArguments {
     CLI::Option* match;
     CLI::Option* from;
     CLI::Option* lines;
+    CLI::Option* table;
     std::string bases_text, match_text, from_text, lines_text;
 };
 
@@ -41,6 +52,14 @@ bool check_hex(const HexArguments& given, ToolOptions* options, std::string* err
     if (!check_missing(missing_positionals({given.rom}), error)) return false;
     if (given.bases->count() && given.match->count()) {
         *error = "--bases and --match cannot be used together";
+        return false;
+    }
+    if (given.table->count() && options->table_path.empty()) {
+        *error = "--table needs a file name";
+        return false;
+    }
+    if (given.bases->count() && given.table->count()) {
+        *error = "--bases and --table cannot be used together";
         return false;
     }
     if (given.bases->count() && !parse_bases(given.bases_text, &options->bases, error))
@@ -61,6 +80,9 @@ bool check_hex(const HexArguments& given, ToolOptions* options, std::string* err
 }
 
 int run_hex(const ToolOptions& options, FILE* out, FILE* err) {
+    TextTable table;
+    if (!options.table_path.empty() && !load_table(options.table_path, &table, err))
+        return TOOL_EXIT_INPUT;
     LoadedRom rom;
     if (!open_rom(options.rom_path, options.deinterleave, &rom, err)) return TOOL_EXIT_INPUT;
     const RomView view = rom.view();
@@ -80,8 +102,16 @@ int run_hex(const ToolOptions& options, FILE* out, FILE* err) {
         std::min<uint64_t>(first_line + options.lines, uint64_t(hex_line_count(view.size)));
     for (uint64_t index = first_line; index < end_line; index++) {
         char line[HEX_LINE_SIZE];
-        format_hex_line(line, sizeof line, view, uint32_t(index), hex_bases);
-        std::fprintf(out, "%s\n", line);
+        if (options.table_path.empty()) {
+            format_hex_line(line, sizeof line, view, uint32_t(index), hex_bases);
+            std::fprintf(out, "%s\n", line);
+            continue;
+        }
+        // The window's code page 437 cells, as UTF-8 for the terminal.
+        format_hex_table_line(line, sizeof line, view, uint32_t(index), table);
+        const std::string text =
+            cells_utf8(reinterpret_cast<const uint8_t*>(line), std::strlen(line));
+        std::fprintf(out, "%s\n", text.c_str());
     }
     return TOOL_EXIT_OK;
 }
@@ -93,6 +123,7 @@ DeclaredCommand declare_hex(CLI::App* command, ToolOptions* options) {
     given->match = add_value_option(command, "--match", &given->match_text);
     given->from = add_value_option(command, "--from", &given->from_text);
     given->lines = add_value_option(command, "--lines", &given->lines_text);
+    given->table = add_value_option(command, "--table", &options->table_path);
     add_deinterleave_option(command, options);
     DeclaredCommand declared;
     declared.check = [given, options](std::string* error) {
