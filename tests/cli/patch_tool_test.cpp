@@ -41,6 +41,23 @@ ToolRun run_tool(const std::vector<std::string>& args) {
     return run_tool_in(tool_dir(), args);
 }
 
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // ---- pointers ----
 
 // A LoROM image behind a copier header, with 3-byte pointers to 0x12345 in both bank mirrors
