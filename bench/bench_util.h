@@ -62,3 +62,4 @@ int run_search_bench(size_t mib, int repetitions);
 int run_load_bench(size_t mib, int repetitions);
 int run_kana_bench(size_t mib, int repetitions);
 int run_grep_bench(size_t mib, int repetitions);
+int run_pointer_bench(size_t mib, int repetitions);

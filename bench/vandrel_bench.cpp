@@ -1,12 +1,13 @@
 // Vandrel's benchmarks, run by hand (scripts/bench.sh); ctest does not run them.
 //
-//   vandrel_bench [search|load|kana|grep] [--mib N] [--reps N]
+//   vandrel_bench [search|load|kana|grep|pointers] [--mib N] [--reps N]
 //
 // "search" times the relative scan on a 256 MiB image in the loader's buffer; "load" writes
 // a 1 GiB file, times loading it and the redraws at its end; "kana" times the search with
 // kana classes, 16-bit units and number runs on a 256 MiB image; "grep" writes 2,000 files of
-// 1 MiB and times vandrel-tool grep over them against cat. Without a part name all run,
-// each on its own default size unless --mib is given (for grep: the size of each file).
+// 1 MiB and times vandrel-tool grep over them against cat; "pointers" times the search for
+// every pointer to an offset on a 1 GiB image. Without a part name all run, each on its own
+// default size unless --mib is given (for grep: the size of each file).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum BenchPart { PART_SEARCH, PART_LOAD, PART_KANA, PART_GREP, PART_COUNT };
+enum BenchPart { PART_SEARCH, PART_LOAD, PART_KANA, PART_GREP, PART_POINTERS, PART_COUNT };
 
 struct BenchPartRow {
     const char* name;
@@ -30,18 +31,15 @@ const BenchPartRow BENCH_PARTS[PART_COUNT] = {
     {"load",    1024,       7,                  run_load_bench},   // PART_LOAD
     {"kana",    256,        7,                  run_kana_bench},   // PART_KANA
     {"grep",    1,          5,                  run_grep_bench},   // PART_GREP
+    {"pointers", 1024,      7,                  run_pointer_bench}, // PART_POINTERS
 };
 // clang-format on
 static_assert(sizeof(BENCH_PARTS) / sizeof(BENCH_PARTS[0]) == PART_COUNT, "one row per part");
 
 int usage() {
-//   vandrel_bench [search|load|kana|grep] [--mib N] [--reps N]
-//
-// "search" times the relative scan on a 256 MiB image in the loader's buffer; "load" writes
-// a 1 GiB file, times loading it and the redraws at its end; "kana" times the search with
-// kana classes, 16-bit units and number runs on a 256 MiB image; "grep" writes 2,000 files of
-// 1 MiB and times vandrel-tool grep over them against cat. Without a part name all run,
-// each on its own default size unless --mib is given (for grep: the size of each file).
+    std::fprintf(stderr, "usage: vandrel_bench [search|load|kana|grep|pointers] [--mib 1..4095] "
+                         "[--reps N]
+");
     return 2;
 }
 

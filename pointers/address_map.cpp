@@ -88,6 +88,10 @@ uint32_t pointer_mask(int width) {
     return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1;
 }
 
+bool pointer_holds_full_address(AddressMapKind kind, int width) {
+    return 8 * width >= map_row(kind).address_bits;
+}
+
 PointerFormat natural_pointer_format(AddressMapKind kind) {
     return map_row(kind).format;
 }
@@ -229,7 +233,7 @@ bool pointer_target(const AddressMap& map, uint32_t value, int width, uint32_t b
     uint32_t mask = pointer_mask(width);
     if (value & ~mask) return false;
     uint32_t address = value;
-    if (8 * width < map_row(map.kind).address_bits) {
+    if (!pointer_holds_full_address(map.kind, width)) {
         uint32_t own[MAX_MIRRORS];
         if (cpu_addresses(map, bank_offset, own) == 0) return false;
         address = (own[0] & ~mask) | value;

@@ -82,6 +82,10 @@ bool pointer_target(const AddressMap& map, uint32_t value, int width, uint32_t b
 bool pointer_value_for(const AddressMap& map, uint32_t target_offset, int width,
                        uint32_t bank_offset, uint32_t near_value, uint32_t* value);
 
+// True when a pointer of `width` bytes holds every bit of the map's addresses; a narrower one
+// (2 bytes under snes-lorom) leaves its bank to the code that reads it.
+bool pointer_holds_full_address(AddressMapKind kind, int width);
+
 // The bits a pointer of `width` bytes (1 to 4) holds: 0xFFFF for 2.
 uint32_t pointer_mask(int width);
 

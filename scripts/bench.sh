@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the benchmark with the arguments given:
-#   scripts/bench.sh [search|load|kana|grep] [--mib N] [--reps N]
+#   scripts/bench.sh [search|load|kana|grep|pointers] [--mib N] [--reps N]
 #   scripts/bench.sh idle [seconds]    the program's processor use while it waits, per screen
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -211,6 +211,16 @@ TEST(AddressMap, NarrowPointersTakeTheirBankFromTheGivenOffset) {
     EXPECT_FALSE(pointer_value_for(gba, 0x123456, 2, 0x40, 0, &value));
 }
 
+TEST(AddressMap, OnlyNarrowPointersLeaveTheirBankOut) {
+    EXPECT_FALSE(pointer_holds_full_address(MAP_SNES_LOROM, 2));
+    EXPECT_TRUE(pointer_holds_full_address(MAP_SNES_LOROM, 3));
+    EXPECT_TRUE(pointer_holds_full_address(MAP_NES, 2));
+    EXPECT_TRUE(pointer_holds_full_address(MAP_GB, 2));
+    EXPECT_FALSE(pointer_holds_full_address(MAP_GBA, 3));
+    EXPECT_TRUE(pointer_holds_full_address(MAP_GENESIS, 3));
+    EXPECT_FALSE(pointer_holds_full_address(MAP_LINEAR, 2));
+}
+
 TEST(AddressMap, NewValuesKeepTheMirrorOfTheOldOne) {
     const AddressMap lorom = map_of(MAP_SNES_LOROM, 0x100000);
     uint32_t value = 0;

@@ -12,6 +12,9 @@ extern const ToolCommandRow INSERT_COMMAND;
 extern const ToolCommandRow VALUES_COMMAND;
 extern const ToolCommandRow GREP_COMMAND;
 extern const ToolCommandRow TILES_IMPORT_COMMAND;
+extern const ToolCommandRow POINTERS_COMMAND;
+extern const ToolCommandRow PATCH_COMMAND;
+extern const ToolCommandRow APPLY_COMMAND;
 
 const ToolCommandRow* const TOOL_COMMANDS[] = {
     &SEARCH_COMMAND,       // COMMAND_SEARCH, commands/search_command.cpp
@@ -24,5 +27,8 @@ const ToolCommandRow* const TOOL_COMMANDS[] = {
     &GREP_COMMAND,         // commands/grep_command.cpp
     &VALUES_COMMAND,       // commands/values_command.cpp
     &TILES_IMPORT_COMMAND, // commands/tiles_import_command.cpp
+    &POINTERS_COMMAND,     // commands/pointers_command.cpp
+    &PATCH_COMMAND,        // commands/patch_command.cpp
+    &APPLY_COMMAND,        // commands/apply_command.cpp
 };
 const int TOOL_COMMAND_COUNT = int(sizeof TOOL_COMMANDS / sizeof TOOL_COMMANDS[0]);
