@@ -38,8 +38,7 @@ static_assert(sizeof(BENCH_PARTS) / sizeof(BENCH_PARTS[0]) == PART_COUNT, "one r
 
 int usage() {
     std::fprintf(stderr, "usage: vandrel_bench [search|load|kana|grep|pointers] [--mib 1..4095] "
-                         "[--reps N]
-");
+                         "[--reps N]\n");
     return 2;
 }
 

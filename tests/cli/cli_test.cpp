@@ -1104,6 +1104,8 @@ TEST(ToolGrep, TakesSearchsOptionsAndNotesAFullList) {
     EXPECT_EQ(named(busy_path, run_tool({"search", "--all", busy_path, "ab"}).out),
               lines_of(all.out));
     EXPECT_EQ(3000u, lines_of(all.out).size());
+}
+
 // ---- Palettes of the sheet, and the sheet back into the ROM ----
 
 TEST(ToolTiles, WritesThePaletteAskedForAndTheSameIndices) {
