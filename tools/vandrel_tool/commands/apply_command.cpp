@@ -22,7 +22,7 @@ const char APPLY_HELP[] =
     "whole or not at all. Prints OUT's size.\n"
     "\n"
     "Options:\n"
-    "  -o FILE          the file to write\n";
+    "  -o, --output OUT  the file to write\n";
 
 // The largest file the tool loads: a BPS patch may not make a larger one.
 constexpr size_t MAX_OUTPUT = 0xFFFFFFFF;

@@ -30,7 +30,8 @@ const char DUMP_HELP[] =
     "token)\n" POINTER_OPTIONS_HELP
     "                   With --pointers the strings the pointers point to are dumped in the\n"
     "                   table's order, each once; its header lists the pointers (#0 #5)\n"
-    "  -o SCRIPT        write the script to this file instead of standard output\n"
+    "  -o, --output SCRIPT\n"
+    "                   write the script to this file instead of standard output\n"
     "  --deinterleave   convert an interleaved Genesis image first\n";
 
 struct DumpOptions {

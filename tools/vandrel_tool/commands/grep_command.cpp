@@ -27,7 +27,12 @@ const char GREP_HELP[] =
     "match. A file or member that cannot be read is named on standard error and passed over.\n"
     "While standard error is a terminal a progress line is shown there.\n"
     "\n"
-    "Options: every option of 'vandrel-tool search' (see 'vandrel-tool search --help').\n"
+    "It takes the options of 'vandrel-tool search' (see 'vandrel-tool search --help').\n"
+    "\n"
+    "Options:\n"
+    "  --all            list every match of each file, past the first 1024\n"
+    "  --json           print one JSON object per line instead\n"
+    "  --deinterleave   convert interleaved Genesis images first\n"
     "\n"
     "Exit status, as grep's: 0 a match was found, 1 none was, 2 something could not be read\n"
     "or the command line is wrong.\n";

@@ -27,7 +27,7 @@ const char INSERT_HELP[] =
     "\n"
     "Options:\n"
     "  --table FILE     the table file the script was dumped with\n"
-    "  -o NEW           the ROM to write (not ROM itself)\n" POINTER_OPTIONS_HELP
+    "  -o, --output NEW the ROM to write (not ROM itself)\n" POINTER_OPTIONS_HELP
     "  --deinterleave   convert an interleaved Genesis image first (NEW is then plain)\n";
 
 constexpr size_t SCRIPT_MAX_SIZE = 256u << 20;

@@ -26,7 +26,7 @@ const char PATCH_HELP[] =
     "patch is written whole or not at all. Prints the patch's size.\n"
     "\n"
     "Options:\n"
-    "  -o FILE          the patch to write, ending in .ips or .bps\n";
+    "  -o, --output OUT  the patch to write, ending in .ips or .bps\n";
 
 struct PatchArguments {
     CLI::Option *original, *modified, *output;

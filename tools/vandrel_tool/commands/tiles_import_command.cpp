@@ -30,7 +30,7 @@ const char TILES_IMPORT_HELP[] =
     "  --palette P      for a sheet saved as RGB: the palette it was written with, as\n"
     "                   'tiles' takes it (the viewer's ramp by default)\n"
     "  --subpalette N   the sub-palette of --palette\n"
-    "  -o NEW           the ROM to write\n"
+    "  -o, --output NEW the ROM to write\n"
     "\n"
     "The sheet must be 256 pixels wide and a whole number of tile rows high. An indexed\n"
     "PNG gives its indices, which must lie below the format's colour count; an RGB PNG's\n"
