@@ -165,9 +165,12 @@ TEST_F(Installed, BashCompletesCommandsOptionsFormatsAndFiles) {
     TempDir dir;
     ASSERT_TRUE(write_file(dir.file("game.bin"), "x"));
 
-    EXPECT_EQ(offered(file, {"vandrel-tool", "ti"}, dir.path()), std::vector<std::string>{"tiles"});
+    // Both begin with "tiles", so Tab on "ti" completes to "tiles" and then offers the two.
+    EXPECT_EQ(offered(file, {"vandrel-tool", "ti"}, dir.path()),
+              (std::vector<std::string>{"tiles", "tiles-import"}));
     const std::vector<std::string> commands = offered(file, {"vandrel-tool", ""}, dir.path());
-    for (const char* command : {"search", "hex", "tiles", "table", "deinterleave"})
+    for (const char* command : {"search", "hex", "tiles", "table", "deinterleave", "values", "dump",
+                                "insert", "patch", "apply", "pointers", "grep", "tiles-import"})
         EXPECT_TRUE(holds(commands, command)) << command;
     EXPECT_EQ(offered(file, {"vandrel-tool", "tiles", "--fo"}, dir.path()),
               std::vector<std::string>{"--format"});
