@@ -2,6 +2,9 @@
 // compared with what the program's own formatting functions give for the same bytes.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -968,7 +971,9 @@ std::vector<std::string> named(const std::string& name, const std::string& searc
     return lines;
 }
 
-// The tool with the rights of the user nobody, for a file that root could read anyway.
+// The tool without the capabilities that let root read any file, for a file that root could
+// read anyway. The user stays, so the tool is reached wherever the build lies; dropped from
+// the bounding set, the capabilities stay gone across the exec.
 ToolRun run_tool_as_nobody(const std::vector<std::string>& args) {
     const std::string out_path = fixtures().path("stdout.txt");
     const std::string err_path = fixtures().path("stderr.txt");
@@ -977,7 +982,9 @@ ToolRun run_tool_as_nobody(const std::vector<std::string>& args) {
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        if (geteuid() == 0)
+            for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                if (prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0) _exit(126);
         std::vector<char*> argv = {const_cast<char*>(VANDREL_TOOL_PATH)};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
