@@ -162,18 +162,6 @@ ToolRun run_tool(const std::vector<std::string>& args) {
     return run_tool_in(fixtures().dir, args);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // The file as the program loads it.
 struct Loaded {
     RomImage image = {nullptr, 0, 0};

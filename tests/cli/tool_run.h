@@ -48,3 +48,16 @@ inline ToolRun run_tool_in(const std::string& dir, const std::vector<std::string
     run.err.assign(err.begin(), err.end());
     return run;
 }
+
+// The lines of a tool's output, without their newlines.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
