@@ -4,6 +4,7 @@
 // pointer. The tile area is always read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -31,6 +32,9 @@ Rgb ramp_colour(int value) {
     static const std::vector<Rgb> colours = tile_view_colours();
     return colours[value];
 }
+
+// Red, green and blue, 0..255.
+using Rgb8 = std::array<uint8_t, 3>;
 
 // An 8-bit colour as the 6-bit display shows it.
 Rgb shown(const uint8_t rgb[3]) {
@@ -213,8 +217,11 @@ INSTANTIATE_TEST_SUITE_P(TileView, ConsoleLayouts,
 // Two planes (Game Boy, 4 colours) from the dialog's first column.
 const TileFormat TWO_PLANES = {2, 0, 0, 8, 8};
 
-bool choose_two_planes(Session& session) {
-    return click(session, MODE_BUTTON) &&
+// A start on `rom`, the tile view, two planes chosen.
+bool open_two_planes(Session& session, const std::string& rom) {
+    place_rom(session, "game.bin", rom);
+    return session.start() && open_main_screen(session) && open_tile_view(session) &&
+           click(session, MODE_BUTTON) &&
            session.wait_for_text_anywhere("  4 Colour (2planes)", white()).has_value() &&
            choose_radio(session, 80, 100, "  4 Colour (2planes)") && click(session, DIALOG_BACK) &&
            rest(session);
@@ -223,13 +230,8 @@ bool choose_two_planes(Session& session) {
 TEST(TilePalette, ThePaletteKeyCyclesRampAndGreyAndTheChoiceIsKept) {
     Session session;
     const std::string rom = noise(70000, 12);
-    const std::vector<uint8_t> buffer = rom_buffer(rom);
-    place_rom(session, "game.bin", rom);
-    ASSERT_TRUE(session.start());
-    ASSERT_TRUE(open_main_screen(session));
-    ASSERT_TRUE(open_tile_view(session));
-    ASSERT_TRUE(choose_two_planes(session));
-    const std::vector<uint8_t> pixels = decoded(buffer, 0, TWO_PLANES);
+    const std::vector<uint8_t> pixels = decoded(rom_buffer(rom), 0, TWO_PLANES);
+    ASSERT_TRUE(open_two_planes(session, rom));
     ASSERT_TRUE(wait_for_area(session, pixels, ramp_colour, "the ramp"));
     ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "Ramp", white()));
 
@@ -250,21 +252,18 @@ TEST(TilePalette, ThePaletteKeyCyclesRampAndGreyAndTheChoiceIsKept) {
     ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "Ramp", white()));
 }
 
-// Colours a user can name, as 8-bit components.
-const uint8_t BLACK[3] = {0, 0, 0}, RED[3] = {255, 0, 0}, GREEN[3] = {0, 255, 0},
-              BLUE[3] = {0, 0, 255}, WHITE[3] = {255, 255, 255};
-
-// What a two-plane tile shows when its four values take these colours.
-ValueColours four_colours(const uint8_t (*const (&colours)[4])[3]) {
-    return [&colours](int v) { return shown(*colours[v]); };
+// What a two-plane tile shows when its four values take these 8-bit colours.
+ValueColours four_colours(const Rgb8 (&colours)[4]) {
+    return [&colours](int v) { return shown(colours[v].data()); };
 }
 
 // A Super Nintendo game's four colour words at 0x100 (little-endian, red in the low bits) and
-// a Genesis game's at 0x200 (big-endian, 0000 BBB0 GGG0 RRR0).
+// a Genesis game's at 0x200 (big-endian, 0000 BBB0 GGG0 RRR0), and the colours they stand for:
+// black, red, green, blue; white, blue, green, red.
 const uint16_t BGR15_WORDS[4] = {0x0000, 0x001F, 0x03E0, 0x7C00};
-const uint8_t (*const BGR15_COLOURS[4])[3] = {&BLACK, &RED, &GREEN, &BLUE};
+const Rgb8 BGR15_COLOURS[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 const uint16_t GENESIS_WORDS[4] = {0x0EEE, 0x0E00, 0x00E0, 0x000E};
-const uint8_t (*const GENESIS_COLOURS[4])[3] = {&WHITE, &BLUE, &GREEN, &RED};
+const Rgb8 GENESIS_COLOURS[4] = {{255, 255, 255}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
 
 std::string rom_with_colour_words() {
     std::string rom = noise(70000, 13);
@@ -295,13 +294,8 @@ bool close_palette_page(Session& session) {
 TEST(TilePalette, RomColoursAtAnOffsetTypedOnThePalettePage) {
     Session session;
     const std::string rom = rom_with_colour_words();
-    const std::vector<uint8_t> buffer = rom_buffer(rom);
-    place_rom(session, "game.bin", rom);
-    ASSERT_TRUE(session.start());
-    ASSERT_TRUE(open_main_screen(session));
-    ASSERT_TRUE(open_tile_view(session));
-    ASSERT_TRUE(choose_two_planes(session));
-    const std::vector<uint8_t> pixels = decoded(buffer, 0, TWO_PLANES);
+    const std::vector<uint8_t> pixels = decoded(rom_buffer(rom), 0, TWO_PLANES);
+    ASSERT_TRUE(open_two_planes(session, rom));
 
     // bgr15 is chosen as the page first opens.
     ASSERT_TRUE(open_palette_page(session));
@@ -328,17 +322,12 @@ TEST(TilePalette, RomColoursAtAnOffsetTypedOnThePalettePage) {
 TEST(TilePalette, APaletteFileNamedOnThePalettePageAndTheKeyCyclesEveryChoice) {
     Session session;
     const std::string rom = rom_with_colour_words();
-    const std::vector<uint8_t> buffer = rom_buffer(rom);
-    place_rom(session, "game.bin", rom);
     ASSERT_TRUE(write_file(session.work_file("font.pal"),
                            "JASC-PAL\r\n0100\r\n4\r\n10 20 30\r\n200 0 100\r\n0 128 255\r\n"
                            "255 255 0\r\n"));
-    const uint8_t file_colours[4][3] = {{10, 20, 30}, {200, 0, 100}, {0, 128, 255}, {255, 255, 0}};
-    ASSERT_TRUE(session.start());
-    ASSERT_TRUE(open_main_screen(session));
-    ASSERT_TRUE(open_tile_view(session));
-    ASSERT_TRUE(choose_two_planes(session));
-    const std::vector<uint8_t> pixels = decoded(buffer, 0, TWO_PLANES);
+    const Rgb8 file_colours[4] = {{10, 20, 30}, {200, 0, 100}, {0, 128, 255}, {255, 255, 0}};
+    const std::vector<uint8_t> pixels = decoded(rom_buffer(rom), 0, TWO_PLANES);
+    ASSERT_TRUE(open_two_planes(session, rom));
 
     // Both fields filled on one visit; the file is the choice. Its name is relative to where
     // the program runs.
@@ -347,7 +336,7 @@ TEST(TilePalette, APaletteFileNamedOnThePalettePageAndTheKeyCyclesEveryChoice) {
     ASSERT_TRUE(type_into_field(session, OFFSET_FIELD, "", "$100"));
     ASSERT_TRUE(type_into_field(session, FILE_FIELD, "", "font.pal"));
     ASSERT_TRUE(close_palette_page(session));
-    const ValueColours file = [&](int v) { return shown(file_colours[v]); };
+    const ValueColours file = four_colours(file_colours);
     ASSERT_TRUE(wait_for_area(session, pixels, file, "the file's colours"));
     ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "File", white()));
 
