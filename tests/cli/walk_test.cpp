@@ -19,21 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own per test, removed at the end.
-struct Folder {
-    std::string dir;
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "vandrel-walk-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
-};
-
 std::string file_text(const std::string& path) {
     const std::vector<uint8_t> bytes = read_file(path);
     return std::string(bytes.begin(), bytes.end());
@@ -92,7 +77,7 @@ const std::vector<std::string> ENGLISH = {"Welcome to Bergheim!",
                                           "Farewell, brave friend!"};
 
 TEST(ToolWalk, FromAFoundWordToABpsPatchOfTheTranslatedRom) {
-    Folder folder;
+    TempFolder folder("vandrel-walk");
     const std::string rom = folder.path("quest.nes"), table = folder.path("quest.tbl");
     const std::string script = folder.path("quest.txt"), translated = folder.path("quest-en.nes");
     const std::string bps = folder.path("quest-en.bps"), applied = folder.path("check.nes");
@@ -240,7 +225,8 @@ std::vector<std::string> readme_session() {
 }
 
 // What a shown command printed, its file read back as the shell would show it.
-std::string shown_output(const std::vector<std::string>& words, const Folder& folder, int* status) {
+std::string shown_output(const std::vector<std::string>& words, const TempFolder& folder,
+                         int* status) {
     *status = 0;
     if (words[0] == "vandrel-tool") {
         const ToolRun run = run_tool_in(folder.dir, {words.begin() + 1, words.end()});
@@ -272,7 +258,7 @@ std::string shown_output(const std::vector<std::string>& words, const Folder& fo
 TEST(ToolWalk, ReadmeSessionShowsWhatTheToolPrints) {
     const std::vector<std::string> session = readme_session();
     ASSERT_FALSE(session.empty()) << "README.md has no line \"" << SESSION_START << "\"";
-    Folder folder;
+    TempFolder folder("vandrel-walk");
     const fs::path was = fs::current_path();
     fs::current_path(folder.dir);   // the session's paths are relative
     std::vector<std::string> shown; // the commands, by their first words
