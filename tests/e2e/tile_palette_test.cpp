@@ -4,12 +4,14 @@
 // pointer. The tile area is always read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 
 #include "data/app_font.h"
 #include "palette/palette.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/screens.h"
 #include "tileview/tile_decode.h"
 
 namespace e2e {
@@ -30,6 +32,9 @@ Rgb ramp_colour(int value) {
     static const std::vector<Rgb> colours = tile_view_colours();
     return colours[value];
 }
+
+// Red, green and blue, 0..255.
+using Rgb8 = std::array<uint8_t, 3>;
 
 // An 8-bit colour as the 6-bit display shows it.
 Rgb shown(const uint8_t rgb[3]) {
@@ -88,6 +93,34 @@ bool choose_radio(Session& session, int x, int y, const std::string& label) {
             return true;
         },
         "\"" + label + "\" to be drawn selected");
+}
+
+// An edit field of the palette page: where its text starts and how many cells it shows.
+struct Field {
+    int x, y, cells;
+};
+constexpr Field OFFSET_FIELD{144, 90, 11}, FILE_FIELD{80, 150, 28};
+
+// The field shows `text` with the cursor behind it: it has the keyboard.
+bool field_shows(const Screenshot& shot, Field field, const std::string& text) {
+    return read_text(shot, field.x, field.y, int(text.size()) + 1, white()) == text + EDIT_CURSOR;
+}
+
+// Replaces what a field holds as a user does: a click into the field past its text (the
+// cursor goes to the end; the keyboard goes where the click was), Backspace over the old
+// text, the new text typed. The pointer stays at the field's right end, clear of the text.
+bool type_into_field(Session& session, Field field, const std::string& old_text,
+                     const std::string& text) {
+    const int x = field.x + 8 * (field.cells - 1) + 4, y = field.y + 4;
+    return session.click_until(
+               x, y, [&](const Screenshot& shot) { return field_shows(shot, field, old_text); },
+               "the cursor behind \"" + old_text + "\" in the field at (" +
+                   std::to_string(field.x) + ", " + std::to_string(field.y) + ")") &&
+           session.key_times("BackSpace", int(old_text.size())) && session.type(text) &&
+           session.wait_until(
+               [&](const Screenshot& shot) { return field_shows(shot, field, text); },
+               "the field at (" + std::to_string(field.x) + ", " + std::to_string(field.y) +
+                   ") to read \"" + text + "\"");
 }
 
 bool click(Session& session, const int (&button)[4]) {
@@ -184,8 +217,11 @@ INSTANTIATE_TEST_SUITE_P(TileView, ConsoleLayouts,
 // Two planes (Game Boy, 4 colours) from the dialog's first column.
 const TileFormat TWO_PLANES = {2, 0, 0, 8, 8};
 
-bool choose_two_planes(Session& session) {
-    return click(session, MODE_BUTTON) &&
+// A start on `rom`, the tile view, two planes chosen.
+bool open_two_planes(Session& session, const std::string& rom) {
+    place_rom(session, "game.bin", rom);
+    return session.start() && open_main_screen(session) && open_tile_view(session) &&
+           click(session, MODE_BUTTON) &&
            session.wait_for_text_anywhere("  4 Colour (2planes)", white()).has_value() &&
            choose_radio(session, 80, 100, "  4 Colour (2planes)") && click(session, DIALOG_BACK) &&
            rest(session);
@@ -194,13 +230,8 @@ bool choose_two_planes(Session& session) {
 TEST(TilePalette, ThePaletteKeyCyclesRampAndGreyAndTheChoiceIsKept) {
     Session session;
     const std::string rom = noise(70000, 12);
-    const std::vector<uint8_t> buffer = rom_buffer(rom);
-    place_rom(session, "game.bin", rom);
-    ASSERT_TRUE(session.start());
-    ASSERT_TRUE(open_main_screen(session));
-    ASSERT_TRUE(open_tile_view(session));
-    ASSERT_TRUE(choose_two_planes(session));
-    const std::vector<uint8_t> pixels = decoded(buffer, 0, TWO_PLANES);
+    const std::vector<uint8_t> pixels = decoded(rom_buffer(rom), 0, TWO_PLANES);
+    ASSERT_TRUE(open_two_planes(session, rom));
     ASSERT_TRUE(wait_for_area(session, pixels, ramp_colour, "the ramp"));
     ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "Ramp", white()));
 
@@ -219,6 +250,112 @@ TEST(TilePalette, ThePaletteKeyCyclesRampAndGreyAndTheChoiceIsKept) {
     ASSERT_TRUE(session.key("p"));
     ASSERT_TRUE(wait_for_area(session, pixels, ramp_colour, "the ramp again"));
     ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "Ramp", white()));
+}
+
+// What a two-plane tile shows when its four values take these 8-bit colours.
+ValueColours four_colours(const Rgb8 (&colours)[4]) {
+    return [&colours](int v) { return shown(colours[v].data()); };
+}
+
+// A Super Nintendo game's four colour words at 0x100 (little-endian, red in the low bits) and
+// a Genesis game's at 0x200 (big-endian, 0000 BBB0 GGG0 RRR0), and the colours they stand for:
+// black, red, green, blue; white, blue, green, red.
+const uint16_t BGR15_WORDS[4] = {0x0000, 0x001F, 0x03E0, 0x7C00};
+const Rgb8 BGR15_COLOURS[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+const uint16_t GENESIS_WORDS[4] = {0x0EEE, 0x0E00, 0x00E0, 0x000E};
+const Rgb8 GENESIS_COLOURS[4] = {{255, 255, 255}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}};
+
+std::string rom_with_colour_words() {
+    std::string rom = noise(70000, 13);
+    for (int i = 0; i < 4; ++i) {
+        rom[size_t(0x100 + 2 * i)] = char(BGR15_WORDS[i] & 0xFF);
+        rom[size_t(0x101 + 2 * i)] = char(BGR15_WORDS[i] >> 8);
+        rom[size_t(0x200 + 2 * i)] = char(GENESIS_WORDS[i] >> 8);
+        rom[size_t(0x201 + 2 * i)] = char(GENESIS_WORDS[i] & 0xFF);
+    }
+    return rom;
+}
+
+// The tile format dialog, then its palette page.
+bool open_palette_page(Session& session) {
+    return click(session, MODE_BUTTON) &&
+           session.wait_for_text_anywhere("  4 Colour (2planes)", white()).has_value() &&
+           click(session, PALETTE_BUTTON) &&
+           session.wait_for_text_anywhere("ROM colours at the offset", white()).has_value();
+}
+
+// "Back" on the page, then on the dialog, and the pointer to its resting place.
+bool close_palette_page(Session& session) {
+    return click(session, PAGE_BACK) &&
+           session.wait_for_text_anywhere("  4 Colour (2planes)", white()).has_value() &&
+           click(session, DIALOG_BACK) && rest(session);
+}
+
+TEST(TilePalette, RomColoursAtAnOffsetTypedOnThePalettePage) {
+    Session session;
+    const std::string rom = rom_with_colour_words();
+    const std::vector<uint8_t> pixels = decoded(rom_buffer(rom), 0, TWO_PLANES);
+    ASSERT_TRUE(open_two_planes(session, rom));
+
+    // bgr15 is chosen as the page first opens.
+    ASSERT_TRUE(open_palette_page(session));
+    ASSERT_TRUE(choose_radio(session, 80, 62, "ROM colours at the offset"));
+    ASSERT_TRUE(type_into_field(session, OFFSET_FIELD, "", "100"));
+    ASSERT_TRUE(close_palette_page(session));
+    ASSERT_TRUE(wait_for_area(session, pixels, four_colours(BGR15_COLOURS), "the bgr15 colours"));
+    ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "ROM", white()));
+
+    // The page shows the offset in use; Genesis words elsewhere.
+    ASSERT_TRUE(open_palette_page(session));
+    ASSERT_TRUE(choose_radio(session, 88, 114, "Genesis"));
+    ASSERT_TRUE(type_into_field(session, OFFSET_FIELD, "100", "0x200"));
+    ASSERT_TRUE(close_palette_page(session));
+    ASSERT_TRUE(
+        wait_for_area(session, pixels, four_colours(GENESIS_COLOURS), "the Genesis colours"));
+    ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "ROM", white()));
+    const std::string options = read_file(session.work_file("Vandrel2.opt"));
+    EXPECT_NE(options.find("tileview.palette=rom\n"), std::string::npos) << options;
+    EXPECT_NE(options.find("tileview.palette_offset=0x200\n"), std::string::npos) << options;
+    EXPECT_NE(options.find("tileview.palette_kind=genesis\n"), std::string::npos) << options;
+}
+
+TEST(TilePalette, APaletteFileNamedOnThePalettePageAndTheKeyCyclesEveryChoice) {
+    Session session;
+    const std::string rom = rom_with_colour_words();
+    ASSERT_TRUE(write_file(session.work_file("font.pal"),
+                           "JASC-PAL\r\n0100\r\n4\r\n10 20 30\r\n200 0 100\r\n0 128 255\r\n"
+                           "255 255 0\r\n"));
+    const Rgb8 file_colours[4] = {{10, 20, 30}, {200, 0, 100}, {0, 128, 255}, {255, 255, 0}};
+    const std::vector<uint8_t> pixels = decoded(rom_buffer(rom), 0, TWO_PLANES);
+    ASSERT_TRUE(open_two_planes(session, rom));
+
+    // Both fields filled on one visit; the file is the choice. Its name is relative to where
+    // the program runs.
+    ASSERT_TRUE(open_palette_page(session));
+    ASSERT_TRUE(choose_radio(session, 80, 72, "Palette file"));
+    ASSERT_TRUE(type_into_field(session, OFFSET_FIELD, "", "$100"));
+    ASSERT_TRUE(type_into_field(session, FILE_FIELD, "", "font.pal"));
+    ASSERT_TRUE(close_palette_page(session));
+    const ValueColours file = four_colours(file_colours);
+    ASSERT_TRUE(wait_for_area(session, pixels, file, "the file's colours"));
+    ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, "File", white()));
+
+    // The key goes round all four and back to the file.
+    const Palette grey = grey_palette(2);
+    const struct {
+        const char* name;
+        ValueColours colours;
+    } cycle[] = {
+        {"Ramp", ramp_colour},
+        {"Grey", [&](int v) { return shown(grey.rgb[v]); }},
+        {"ROM", four_colours(BGR15_COLOURS)},
+        {"File", file},
+    };
+    for (const auto& step : cycle) {
+        ASSERT_TRUE(session.key("p"));
+        ASSERT_TRUE(session.wait_for_text(0, PALETTE_NAME_Y, step.name, white()));
+        ASSERT_TRUE(wait_for_area(session, pixels, step.colours, step.name));
+    }
 }
 
 // ---- The offset under the pointer ----

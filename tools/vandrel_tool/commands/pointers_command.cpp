@@ -88,14 +88,6 @@ bool check_pointers(PointersArguments* given, std::string* error) {
     return true;
 }
 
-// The value as the console writes it; one without its bank as its own bytes' hex digits.
-std::string value_text(AddressMapKind kind, int width, uint32_t value) {
-    if (pointer_holds_full_address(kind, width)) return format_cpu_address(kind, value);
-    char text[16];
-    std::snprintf(text, sizeof text, "$%0*X", 2 * width, unsigned(value));
-    return text;
-}
-
 int run_pointers(const PointersArguments& given, const ToolOptions& options, FILE* out, FILE* err) {
     LoadedRom rom;
     if (!open_rom(options.rom_path, options.deinterleave, &rom, err)) return TOOL_EXIT_INPUT;
@@ -124,7 +116,8 @@ int run_pointers(const PointersArguments& given, const ToolOptions& options, FIL
         std::fprintf(out, "%06X:", unsigned(place.offset));
         for (int i = 0; i < given.format.width; ++i)
             std::fprintf(out, " %02X", image.data[place.offset + i]);
-        std::fprintf(out, "  %s\n", value_text(map.kind, given.format.width, place.value).c_str());
+        std::fprintf(out, "  %s\n",
+                     format_pointer_value(map.kind, given.format.width, place.value).c_str());
     }
     if (!places.empty()) return TOOL_EXIT_OK;
     std::string seen;
