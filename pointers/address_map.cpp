@@ -310,3 +310,10 @@ std::string format_cpu_address(AddressMapKind kind, uint32_t address) {
     }
     return text;
 }
+
+std::string format_pointer_value(AddressMapKind kind, int width, uint32_t value) {
+    if (pointer_holds_full_address(kind, width)) return format_cpu_address(kind, value);
+    char text[16];
+    std::snprintf(text, sizeof text, "$%0*X", 2 * width, unsigned(value));
+    return text;
+}

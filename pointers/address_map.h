@@ -98,3 +98,7 @@ bool write_pointer(uint8_t* bytes, size_t size, size_t at, PointerFormat format,
 // The address as the console's documentation writes it: "$02:A345" for SNES, "$8123" for NES
 // and Game Boy, "$08012345" for Game Boy Advance and linear, "$012345" for Genesis.
 std::string format_cpu_address(AddressMapKind kind, uint32_t address);
+
+// The value a pointer of `width` bytes holds, as the console writes it; one without its bank
+// (2 bytes under a SNES map) as its own bytes' hex digits: "$A345".
+std::string format_pointer_value(AddressMapKind kind, int width, uint32_t value);

@@ -124,7 +124,7 @@ std::vector<ScriptString> dump_pointed_strings(const TextTable& table, const uin
 
 bool insert_script(const TextTable& table, const std::vector<ScriptString>& strings,
                    const PointerTable* pointers, const uint8_t* original, size_t size,
-                   std::vector<uint8_t>* rom, std::string* error) {
+                   std::vector<uint8_t>* rom, std::string* error, std::vector<MovedString>* moved) {
     std::vector<uint32_t> targets;
     if (pointers && !read_pointer_targets(original, size, *pointers, &targets, error)) return false;
 
@@ -226,7 +226,13 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
         if (place.unchanged) continue;
         std::memcpy(rom->data() + place.placed_at, place.bytes.data(), place.bytes.size());
     }
+    std::vector<MovedString> moves;
     for (const Placement* place : moving) {
+        moves.push_back({place->string->line,
+                         place->string->offset,
+                         uint32_t(place->placed_at),
+                         place->string->pointers,
+                         {}});
         for (int pointer : place->string->pointers) {
             const uint64_t at =
                 uint64_t(pointers->table_offset) + uint64_t(pointer) * pointers->format.width;
@@ -240,7 +246,9 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
                          ", where the string would move";
                 return false;
             }
+            moves.back().values.push_back(value);
         }
     }
+    if (moved) *moved = std::move(moves);
     return true;
 }

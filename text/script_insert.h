@@ -26,13 +26,23 @@ bool read_pointer_targets(const uint8_t* bytes, size_t size, const PointerTable&
 std::vector<ScriptString> dump_pointed_strings(const TextTable& table, const uint8_t* bytes,
                                                size_t size, const std::vector<uint32_t>& targets);
 
+// A string insert moved, and the values its pointers now hold.
+struct MovedString {
+    int line;                     // its header's line in the script
+    uint32_t from, to;            // file offsets
+    std::vector<int> pointers;    // their indexes in the table
+    std::vector<uint32_t> values; // what each now holds
+};
+
 // Writes the strings into *rom (a copy of `original`, the same size). A string whose text and
 // end are those of the original leaves its bytes untouched, so an unchanged script gives the
 // ROM back byte for byte. A changed string goes where it was when it fits the original's
 // room; otherwise, without pointers, it is an error naming its line and by how many bytes it
 // is too long. With pointers, strings whose header lists them (#K) and that no longer fit are
 // moved into the space the original strings used and no string uses now, and their pointers
-// rewritten; a script that needs more space than there is names the shortfall.
+// rewritten; a script that needs more space than there is names the shortfall. *moved, when
+// given, lists the strings that moved in the script's order.
 bool insert_script(const TextTable& table, const std::vector<ScriptString>& strings,
                    const PointerTable* pointers, const uint8_t* original, size_t size,
-                   std::vector<uint8_t>* rom, std::string* error);
+                   std::vector<uint8_t>* rom, std::string* error,
+                   std::vector<MovedString>* moved = nullptr);

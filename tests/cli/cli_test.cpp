@@ -197,7 +197,8 @@ TEST(ToolHelp, ForTheWholeToolAndEachCommand) {
     ToolRun run = run_tool({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* command : {"search", "hex", "tiles", "table", "deinterleave"}) {
+    for (const char* command : {"search", "grep", "hex", "tiles", "tiles-import", "table", "values",
+                                "deinterleave", "dump", "insert", "pointers", "patch", "apply"}) {
         EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
         ToolRun own = run_tool({command, "--help"});
         EXPECT_EQ(own.status, 0) << command;

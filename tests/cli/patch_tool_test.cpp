@@ -18,23 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A directory of this test process's own, removed at its end.
-struct ToolDir {
-    std::string path;
-    ToolDir() {
-        std::string pattern = (fs::temp_directory_path() / "vandrel-patch-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path = pattern;
-    }
-    ~ToolDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 const std::string& tool_dir() {
-    static ToolDir made;
-    return made.path;
+    static TempFolder made("vandrel-patch");
+    return made.dir;
 }
 
 ToolRun run_tool(const std::vector<std::string>& args) {
@@ -45,7 +31,6 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
-
 
 // ---- pointers ----
 
@@ -143,7 +128,8 @@ TEST(ToolPointers, WrongOptionsAreUsageErrors) {
         {{"pointers", rom, "1", "--map", "psx"},
          "--map must be one of linear|nes|snes-lorom|snes-hirom|gb|gba|genesis, not 'psx'"},
         {{"pointers", rom, "1", "--width", "5"}, "--width must be 2, 3 or 4, not '5'"},
-        {{"pointers", rom, "1", "--endian", "middle"}, "--endian must be little or big"},
+        {{"pointers", rom, "1", "--endian", "middle"},
+         "--endian must be little or big, not 'middle'"},
         {{"pointers", rom, "1", "--map", "nes", "--base", "0x8000"}, "--base is for --map linear"},
         {{"pointers", rom, "0x1g"}, "OFFSET"},
         {{"pointers", rom}, "missing OFFSET"},

@@ -2,7 +2,9 @@
 // The built vandrel-tool run as a user runs it, its standard output and error caught in files
 // of a test's own directory. VANDREL_TOOL_PATH is the program, set by the build.
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
@@ -11,6 +13,25 @@
 #include <vector>
 
 extern char** environ;
+
+// A folder of a test's own under the system's temporary folder, named PREFIX-XXXXXX, removed
+// with all it holds at the end.
+struct TempFolder {
+    std::string dir;
+    explicit TempFolder(const char* prefix) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        dir = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+};
 
 struct ToolRun {
     int status; // exit status, or -1 when the tool did not exit normally

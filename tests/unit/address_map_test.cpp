@@ -285,6 +285,12 @@ TEST(AddressMap, AddressesAreWrittenAsEachConsoleWritesThem) {
     EXPECT_EQ(format_cpu_address(MAP_GBA, 0x08000010), "$08000010");
     EXPECT_EQ(format_cpu_address(MAP_GENESIS, 0x1234), "$001234");
     EXPECT_EQ(format_cpu_address(MAP_LINEAR, 0x1234), "$00001234");
+    // A pointer's value: the address when it holds one whole, else its own bytes.
+    EXPECT_EQ(format_pointer_value(MAP_SNES_LOROM, 3, 0x82A345), "$82:A345");
+    EXPECT_EQ(format_pointer_value(MAP_SNES_LOROM, 2, 0xA345), "$A345");
+    EXPECT_EQ(format_pointer_value(MAP_NES, 2, 0x9068), "$9068");
+    EXPECT_EQ(format_pointer_value(MAP_GBA, 4, 0x08000010), "$08000010");
+    EXPECT_EQ(format_pointer_value(MAP_LINEAR, 2, 0x1234), "$1234");
 }
 
 } // namespace

@@ -95,8 +95,9 @@ TEST(ScriptInsert, ALongerStringMovesIntoFreedSpaceAndItsPointerIsRewritten) {
     std::string error;
     // "A" frees 0x12, the empty string 0x14..0x15; "EEE" does not fit its two bytes, leaves
     // them free too and moves to the first free run of four: 0x14..0x17.
+    std::vector<MovedString> moved;
     ASSERT_TRUE(insert_script(table, script_of(table, "@10 #0\nA\n@13 #1\n\n@16 #2\nEEE\n"),
-                              &pointers, rom.data(), rom.size(), &out, &error))
+                              &pointers, rom.data(), rom.size(), &out, &error, &moved))
         << error;
     std::vector<uint8_t> expected = rom;
     expected[0x04] = 0x14; // pointer #2
@@ -104,6 +105,13 @@ TEST(ScriptInsert, ALongerStringMovesIntoFreedSpaceAndItsPointerIsRewritten) {
     expected[0x13] = 0x00;
     expected[0x14] = 0x45, expected[0x15] = 0x45, expected[0x16] = 0x45, expected[0x17] = 0x00;
     EXPECT_EQ(out, expected);
+    // The move is told: the header's line, both places, the pointer and its new value.
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].line, 5);
+    EXPECT_EQ(moved[0].from, 0x16u);
+    EXPECT_EQ(moved[0].to, 0x14u);
+    EXPECT_EQ(moved[0].pointers, std::vector<int>{2});
+    EXPECT_EQ(moved[0].values, std::vector<uint32_t>{0x14});
 }
 
 TEST(ScriptInsert, AScriptLongerThanTheOriginalSpaceNamesTheShortfall) {

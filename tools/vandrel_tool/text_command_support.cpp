@@ -20,16 +20,17 @@ bool load_table(const std::string& path, TextTable* table, FILE* err) {
 void add_pointer_options(CLI::App* command, PointerArguments* arguments) {
     arguments->pointers = add_value_option(command, "--pointers", &arguments->pointers_text);
     arguments->count = add_value_option(command, "--count", &arguments->count_text);
-    arguments->width = add_value_option(command, "--width", &arguments->width_text);
-    arguments->endian = add_value_option(command, "--endian", &arguments->endian_text);
-    arguments->map = add_value_option(command, "--map", &arguments->map_text);
+    add_width_option(command, &arguments->pointer_format);
+    add_endian_option(command, &arguments->pointer_format);
+    add_map_option(command, &arguments->pointer_format);
 }
 
 bool check_pointer_options(PointerArguments* arguments, std::string* error) {
     arguments->given = arguments->pointers->count() > 0;
     if (!arguments->given) {
+        const PointerFormatOptions& format = arguments->pointer_format;
         for (const CLI::Option* option :
-             {arguments->count, arguments->width, arguments->endian, arguments->map}) {
+             {arguments->count, format.width, format.endian, format.map}) {
             if (option->count() == 0) continue;
             *error = option->get_name() + " needs --pointers";
             return false;
@@ -44,29 +45,8 @@ bool check_pointer_options(PointerArguments* arguments, std::string* error) {
     }
     if (!count_argument("--count", arguments->count_text, &arguments->pointer_count, error))
         return false;
-    if (arguments->map->count() &&
-        !parse_address_map_kind(arguments->map_text, &arguments->map_kind)) {
-        *error = "--map: unknown map '" + arguments->map_text + "' (" + address_map_names() + ")";
-        return false;
-    }
-    arguments->format = natural_pointer_format(arguments->map_kind);
-    if (arguments->width->count()) {
-        const std::string& width = arguments->width_text;
-        if (width != "2" && width != "3" && width != "4") {
-            *error = "--width: '" + width + "' is not 2, 3 or 4";
-            return false;
-        }
-        arguments->format.width = width[0] - '0';
-    }
-    if (arguments->endian->count()) {
-        const std::string& endian = arguments->endian_text;
-        if (endian != "little" && endian != "big") {
-            *error = "--endian: '" + endian + "' is not little or big";
-            return false;
-        }
-        arguments->format.endian = endian == "big" ? POINTER_BIG : POINTER_LITTLE;
-    }
-    return true;
+    return check_pointer_format_options(arguments->pointer_format, &arguments->map_kind,
+                                        &arguments->format, error);
 }
 
 PointerTable pointer_table(const PointerArguments& arguments, const uint8_t* rom, size_t size) {

@@ -9,6 +9,7 @@
 
 #include "text/script_insert.h"
 #include "text/text_table.h"
+#include "tools/vandrel_tool/pointer_options.h"
 
 // Reads the table; warnings go to err as "vandrel-tool: PATH: line N: ...". False (after
 // reporting) when the table is refused.
@@ -18,10 +19,8 @@ bool load_table(const std::string& path, TextTable* table, FILE* err);
 struct PointerArguments {
     CLI::Option* pointers;
     CLI::Option* count;
-    CLI::Option* width;
-    CLI::Option* endian;
-    CLI::Option* map;
-    std::string pointers_text, count_text, width_text, endian_text, map_text;
+    PointerFormatOptions pointer_format; // --width, --endian, --map
+    std::string pointers_text, count_text;
     // Checked values.
     bool given = false; // --pointers
     uint64_t table_offset = 0;

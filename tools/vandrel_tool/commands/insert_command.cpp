@@ -1,6 +1,7 @@
 // vandrel-tool insert ROM SCRIPT --table FILE -o NEW: a translated script back into a copy of
 // the ROM.
 #include "fileio/file_io.h"
+#include "fileio/terminal_text.h"
 #include "text/script_insert.h"
 #include "tools/vandrel_tool/command_support.h"
 #include "tools/vandrel_tool/rom_input.h"
@@ -23,7 +24,8 @@ const char INSERT_HELP[] =
     "line and by how many bytes it is too long, unless pointers are given: then the strings\n"
     "that no longer fit are moved into the space the original strings used and their pointers\n"
     "(the #N of their headers) rewritten. A script that needs more space than there is names\n"
-    "the shortfall.\n"
+    "the shortfall. Each string that moved is named with its line, where it went and what\n"
+    "its pointers now hold.\n"
     "\n"
     "Options:\n"
     "  --table FILE     the table file the script was dumped with\n"
@@ -54,7 +56,20 @@ bool check_insert(InsertOptions* options, std::string* error) {
     return check_pointer_options(&options->pointers, error);
 }
 
-int run_insert(const InsertOptions& options, FILE* err) {
+// "line 7: the string at 0x001018 moved to 0x001078; pointer #2 now holds $9068"
+std::string moved_text(const MovedString& moved, const PointerTable& pointers) {
+    char text[96];
+    std::snprintf(text, sizeof text, "line %d: the string at 0x%06X moved to 0x%06X", moved.line,
+                  unsigned(moved.from), unsigned(moved.to));
+    std::string line = text;
+    for (size_t k = 0; k < moved.pointers.size(); k++)
+        line += std::string(k ? ", " : "; ") + "pointer #" + std::to_string(moved.pointers[k]) +
+                " now holds " +
+                format_pointer_value(pointers.map.kind, pointers.format.width, moved.values[k]);
+    return line;
+}
+
+int run_insert(const InsertOptions& options, FILE* out, FILE* err) {
     if (refuse_to_overwrite_rom("insert", options.rom_path, options.out_path, err))
         return TOOL_EXIT_USAGE;
     TextTable table;
@@ -72,8 +87,9 @@ int run_insert(const InsertOptions& options, FILE* err) {
     PointerTable pointers;
     if (options.pointers.given) pointers = pointer_table(options.pointers, view.data, view.size);
     std::vector<uint8_t> result;
+    std::vector<MovedString> moved;
     if (!insert_script(table, strings, options.pointers.given ? &pointers : nullptr, view.data,
-                       view.size, &result, &problem)) {
+                       view.size, &result, &problem, &moved)) {
         report(err, options.script_path, problem);
         return TOOL_EXIT_INPUT;
     }
@@ -81,6 +97,10 @@ int run_insert(const InsertOptions& options, FILE* err) {
         report(err, options.out_path, problem);
         return TOOL_EXIT_INPUT;
     }
+    for (const MovedString& string : moved)
+        std::fprintf(out, "%s\n", moved_text(string, pointers).c_str());
+    std::fprintf(out, "%s: %zu bytes\n", escape_for_terminal(options.out_path).c_str(),
+                 result.size());
     return TOOL_EXIT_OK;
 }
 
@@ -94,7 +114,7 @@ DeclaredCommand declare_insert(CLI::App* command, ToolOptions*) {
     add_flag_option(command, "--deinterleave", &options->deinterleave);
     DeclaredCommand declared;
     declared.check = [options](std::string* error) { return check_insert(options.get(), error); };
-    declared.run = [options](FILE*, FILE* err) { return run_insert(*options, err); };
+    declared.run = [options](FILE* out, FILE* err) { return run_insert(*options, out, err); };
     return declared;
 }
 

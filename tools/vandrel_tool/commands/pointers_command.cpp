@@ -3,6 +3,7 @@
 
 #include "pointers/pointer_search.h"
 #include "tools/vandrel_tool/command_support.h"
+#include "tools/vandrel_tool/pointer_options.h"
 #include "tools/vandrel_tool/tool_command.h"
 
 namespace {
@@ -33,8 +34,9 @@ const char POINTERS_HELP[] =
     "last 16 KiB bank is seen at $C000, the others at $8000 (a single bank at both).\n";
 
 struct PointersArguments {
-    CLI::Option *rom, *offset, *map, *width, *endian, *base, *header;
-    std::string offset_text, map_text, width_text, endian_text, base_text, header_text;
+    CLI::Option *rom, *offset, *base, *header;
+    PointerFormatOptions pointer_format; // --map, --width, --endian
+    std::string offset_text, base_text, header_text;
     // checked values
     uint64_t target = 0;
     AddressMapKind kind = MAP_LINEAR;
@@ -46,25 +48,8 @@ struct PointersArguments {
 bool check_pointers(PointersArguments* given, std::string* error) {
     if (!check_missing(missing_positionals({given->rom, given->offset}), error)) return false;
     if (!number_argument("OFFSET", given->offset_text, &given->target, error)) return false;
-    if (given->map->count() && !parse_address_map_kind(given->map_text, &given->kind)) {
-        *error = "--map must be one of " + address_map_names() + ", not '" + given->map_text + "'";
+    if (!check_pointer_format_options(given->pointer_format, &given->kind, &given->format, error))
         return false;
-    }
-    given->format = natural_pointer_format(given->kind);
-    if (given->width->count()) {
-        if (given->width_text != "2" && given->width_text != "3" && given->width_text != "4") {
-            *error = "--width must be 2, 3 or 4, not '" + given->width_text + "'";
-            return false;
-        }
-        given->format.width = given->width_text[0] - '0';
-    }
-    if (given->endian->count()) {
-        if (given->endian_text != "little" && given->endian_text != "big") {
-            *error = "--endian must be little or big, not '" + given->endian_text + "'";
-            return false;
-        }
-        given->format.endian = given->endian_text == "big" ? POINTER_BIG : POINTER_LITTLE;
-    }
     if (given->base->count()) {
         if (given->kind != MAP_LINEAR) {
             *error = "--base is for --map linear";
@@ -86,14 +71,6 @@ bool check_pointers(PointersArguments* given, std::string* error) {
         given->header_size = long(header);
     }
     return true;
-}
-
-// The value as the console writes it; one without its bank as its own bytes' hex digits.
-std::string value_text(AddressMapKind kind, int width, uint32_t value) {
-    if (pointer_holds_full_address(kind, width)) return format_cpu_address(kind, value);
-    char text[16];
-    std::snprintf(text, sizeof text, "$%0*X", 2 * width, unsigned(value));
-    return text;
 }
 
 int run_pointers(const PointersArguments& given, const ToolOptions& options, FILE* out, FILE* err) {
@@ -124,7 +101,8 @@ int run_pointers(const PointersArguments& given, const ToolOptions& options, FIL
         std::fprintf(out, "%06X:", unsigned(place.offset));
         for (int i = 0; i < given.format.width; ++i)
             std::fprintf(out, " %02X", image.data[place.offset + i]);
-        std::fprintf(out, "  %s\n", value_text(map.kind, given.format.width, place.value).c_str());
+        std::fprintf(out, "  %s\n",
+                     format_pointer_value(map.kind, given.format.width, place.value).c_str());
     }
     if (!places.empty()) return TOOL_EXIT_OK;
     std::string seen;
@@ -141,9 +119,9 @@ DeclaredCommand declare_pointers(CLI::App* command, ToolOptions* options) {
     auto given = std::make_shared<PointersArguments>();
     given->rom = add_positional(command, "ROM", &options->rom_path);
     given->offset = add_positional(command, "OFFSET", &given->offset_text);
-    given->map = add_value_option(command, "--map", &given->map_text);
-    given->width = add_value_option(command, "--width", &given->width_text);
-    given->endian = add_value_option(command, "--endian", &given->endian_text);
+    add_map_option(command, &given->pointer_format);
+    add_width_option(command, &given->pointer_format);
+    add_endian_option(command, &given->pointer_format);
     given->base = add_value_option(command, "--base", &given->base_text);
     given->header = add_value_option(command, "--header", &given->header_text);
     add_deinterleave_option(command, options);
