@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "search/scan_filter.h"
 #include "search/scan_threads.h"
@@ -64,9 +65,27 @@ struct ExactClass {
     int differences[255];  // character at the member minus character at the anchor
 };
 
+// Marks a byte at a class's anchor whose base is out of range; apart from every base and
+// NO_BASE by a bit of its own.
+constexpr int OUT_OF_RANGE = 1024;
+
+// The bases of every class in class order, looked up by the byte at the class's anchor: the
+// base, or OUT_OF_RANGE. A class the text has no member of reads the text's first byte and
+// gives NO_BASE for every byte.
+struct RangeRule {
+    int anchor[CLASS_COUNT];
+    int16_t base_of[CLASS_COUNT][256];
+};
+
 struct ExactRule {
     ExactClass classes[CLASS_COUNT]; // the classes with an anchor, in class order
     int class_count;
+    // The filter's pairs hold every difference the text requires (two members besides the
+    // anchors at most). A survivor is then a match when its bases are in range: with the base
+    // in range no member's byte wraps around, so the differences modulo 256 are the
+    // differences themselves.
+    bool pairs_decide;
+    RangeRule ranges;
 };
 
 static int MatchBases::*const BASE_FIELDS[CLASS_COUNT] = {
@@ -77,9 +96,17 @@ static int MatchBases::*const BASE_FIELDS[CLASS_COUNT] = {
 
 static void build_exact_rule(const TextAnalysis& analysis, ExactRule* rule) {
     rule->class_count = 0;
+    int others = 0;
     for (int k = 0; k < CLASS_COUNT; k++) {
         int a = analysis.anchor[k];
-        if (a == NO_ANCHOR) continue;
+        const bool present = a != NO_ANCHOR;
+        rule->ranges.anchor[k] = present ? a : 0;
+        for (int byte = 0; byte < 256; byte++) {
+            const int base = present ? (byte + CLASS_RANGES[k].first - analysis.text[a]) & 0xFF : 0;
+            rule->ranges.base_of[k][byte] = int16_t(
+                !present ? NO_BASE : base <= CLASS_RANGES[k].max_base ? base : OUT_OF_RANGE);
+        }
+        if (!present) continue;
         ExactClass& c = rule->classes[rule->class_count++];
         c.base = BASE_FIELDS[k];
         c.anchor = a;
@@ -91,7 +118,9 @@ static void build_exact_rule(const TextAnalysis& analysis, ExactRule* rule) {
             c.other[c.other_count] = uint8_t(j);
             c.differences[c.other_count++] = int(analysis.text[j]) - int(analysis.text[a]);
         }
+        others += c.other_count;
     }
+    rule->pairs_decide = others <= 2;
 }
 
 // The exact rule for one start offset s; every position the text covers lies in the buffer.
@@ -117,30 +146,90 @@ static bool match_at(const uint8_t* data, uint32_t s, const ExactRule& rule, Mat
     return true;
 }
 
+// The survivors of the pairs whose bases are all in range, for the texts whose pairs hold every
+// difference, written to found in order; returns how many. About one survivor in five of a
+// short text fails here at random, so nothing branches on the bytes: each survivor is
+// written and counted only when it passes. The rule is copied into locals first: the stores
+// into found could otherwise be taken to change it, and it would be read again every time.
+static int keep_in_range(const uint8_t* data, const RangeRule& rule, const Survivors& survivors,
+                         FoundMatch* found) {
+    const int anchor0 = rule.anchor[0], anchor1 = rule.anchor[1], anchor2 = rule.anchor[2];
+    const int16_t *base_of0 = rule.base_of[0], *base_of1 = rule.base_of[1],
+                  *base_of2 = rule.base_of[2];
+    const int count = survivors.count;
+    int kept = 0;
+    for (int i = 0; i < count; i++) {
+        const uint32_t s = survivors.offsets[i];
+        const uint8_t* p = data + s;
+        const int base0 = base_of0[p[anchor0]], base1 = base_of1[p[anchor1]],
+                  base2 = base_of2[p[anchor2]];
+        found[kept] = {s, {base0, base1, base2}};
+        kept += ((base0 | base1 | base2) & OUT_OF_RANGE) == 0;
+    }
+    return kept;
+}
+
 uint64_t scan_start_count(const RomView& rom, const TextAnalysis& analysis) {
     // The empty text still needs a byte under its start.
     uint32_t covered = analysis.length > 0 ? uint32_t(analysis.length) : 1;
     return rom.size < covered ? 0 : uint64_t(rom.size - covered) + 1;
 }
 
-bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
-                         uint64_t first, uint64_t end, MatchSink sink, void* context) {
+// The survivors that pass the exact rule, written to found in order; returns how many.
+static int keep_exact(const uint8_t* data, const ExactRule& rule, const Survivors& survivors,
+                      FoundMatch* found) {
+    int kept = 0;
+    for (int i = 0; i < survivors.count; i++) {
+        const uint32_t s = survivors.offsets[i];
+        if (match_at(data, s, rule, &found[kept].bases)) found[kept++].offset = s;
+    }
+    return kept;
+}
+
+// Tries start offsets first .. end - 1 a chunk at a time: the filter narrows them down, then
+// the exact rule decides, or the bases' ranges when the pairs hold every difference. Each
+// chunk's matches go to take(matches, count); false from it ends the scan.
+template <typename Take>
+static bool scan_chunks(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                        uint64_t first, uint64_t end, Take take) {
     ScanFilter filter;
     build_scan_filter(analysis, &filter);
     ExactRule rule;
     build_exact_rule(analysis, &rule);
-    // The filter only narrows the offsets down, a chunk at a time; the exact rule decides.
-    Survivors survivors;
+    std::unique_ptr<Survivors> survivors(new Survivors);
+    std::unique_ptr<FoundMatch[]> found(new FoundMatch[FILTER_CHUNK]);
     for (uint64_t begin = first; begin < end; begin += FILTER_CHUNK) {
         int count = static_cast<int>(std::min<uint64_t>(FILTER_CHUNK, end - begin));
-        filter_offsets(engine, rom.data, static_cast<uint32_t>(begin), count, filter, &survivors);
-        for (int i = 0; i < survivors.count; i++) {
-            uint32_t s = survivors.offsets[i];
-            MatchBases bases;
-            if (match_at(rom.data, s, rule, &bases) && !sink(context, s, bases)) return false;
-        }
+        filter_offsets(engine, rom.data, static_cast<uint32_t>(begin), count, filter,
+                       survivors.get());
+        const int matches = rule.pairs_decide
+                                ? keep_in_range(rom.data, rule.ranges, *survivors, found.get())
+                                : keep_exact(rom.data, rule, *survivors, found.get());
+        if (matches > 0 && !take(found.get(), matches)) return false;
     }
     return true;
+}
+
+bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                         uint64_t first, uint64_t end, MatchSink sink, void* context) {
+    return scan_chunks(engine, rom, analysis, first, end,
+                       [sink, context](const FoundMatch* matches, int count) {
+                           for (int i = 0; i < count; i++) {
+                               if (!sink(context, matches[i].offset, matches[i].bases))
+                                   return false;
+                           }
+                           return true;
+                       });
+}
+
+bool relative_scan_range_held(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                              uint64_t first, uint64_t end, std::vector<FoundMatch>* held,
+                              const std::atomic<bool>& stop) {
+    return scan_chunks(engine, rom, analysis, first, end,
+                       [held, &stop](const FoundMatch* matches, int count) {
+                           held->insert(held->end(), matches, matches + count);
+                           return !stop.load(std::memory_order_relaxed);
+                       });
 }
 
 void relative_scan_with_engine(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,

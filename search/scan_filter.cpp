@@ -108,17 +108,28 @@ static PairPointers pair_pointers(const uint8_t* data, const ScanFilter& filter)
             data + filter.pairs[1].anchor_position, data + filter.pairs[1].member_position};
 }
 
+// A text with a single pair has it twice in the filter; the loops below are built once for
+// two pairs and once for that one (ONE_PAIR), which then needs half the loads.
+static bool has_one_pair(const ScanFilter& filter) {
+    return filter.pairs[0].anchor_position == filter.pairs[1].anchor_position &&
+           filter.pairs[0].member_position == filter.pairs[1].member_position;
+}
+
 // Bit i set when offset s + i passes both pairs, for 16 offsets.
+template <bool ONE_PAIR>
 static inline uint64_t block_mask_sse2(const PairPointers& p, uint32_t s, __m128i difference0,
                                        __m128i difference1) {
     auto load = [s](const uint8_t* at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + s));
     };
-    __m128i pass0 = _mm_cmpeq_epi8(_mm_sub_epi8(load(p.member0), load(p.anchor0)), difference0);
-    __m128i pass1 = _mm_cmpeq_epi8(_mm_sub_epi8(load(p.member1), load(p.anchor1)), difference1);
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(pass0, pass1)));
+    __m128i pass = _mm_cmpeq_epi8(_mm_sub_epi8(load(p.member0), load(p.anchor0)), difference0);
+    if (!ONE_PAIR)
+        pass = _mm_and_si128(
+            pass, _mm_cmpeq_epi8(_mm_sub_epi8(load(p.member1), load(p.anchor1)), difference1));
+    return static_cast<uint32_t>(_mm_movemask_epi8(pass));
 }
 
+template <bool ONE_PAIR>
 static void filter_sse2(const uint8_t* data, uint32_t begin, int count, const ScanFilter& filter,
                         Survivors* survivors) {
     const PairPointers p = pair_pointers(data, filter);
@@ -130,10 +141,10 @@ static void filter_sse2(const uint8_t* data, uint32_t begin, int count, const Sc
     uint32_t s = begin;
     for (; end - s >= 64; s += 64) {
         prefetch_ahead(p.anchor0 + s);
-        uint64_t mask = block_mask_sse2(p, s, difference0, difference1) |
-                        block_mask_sse2(p, s + 16, difference0, difference1) << 16 |
-                        block_mask_sse2(p, s + 32, difference0, difference1) << 32 |
-                        block_mask_sse2(p, s + 48, difference0, difference1) << 48;
+        uint64_t mask = block_mask_sse2<ONE_PAIR>(p, s, difference0, difference1) |
+                        block_mask_sse2<ONE_PAIR>(p, s + 16, difference0, difference1) << 16 |
+                        block_mask_sse2<ONE_PAIR>(p, s + 32, difference0, difference1) << 32 |
+                        block_mask_sse2<ONE_PAIR>(p, s + 48, difference0, difference1) << 48;
         append_mask(survivors->offsets, &listed, mask, s);
     }
     survivors->count = listed;
@@ -145,15 +156,20 @@ __attribute__((target("avx2"))) static inline __m256i load_avx2(const uint8_t* a
 }
 
 // Bit i set when offset s + i passes both pairs, for 32 offsets.
+template <bool ONE_PAIR>
 __attribute__((target("avx2"))) static inline uint64_t
 block_mask_avx2(const PairPointers& p, uint32_t s, __m256i difference0, __m256i difference1) {
-    __m256i pass0 = _mm256_cmpeq_epi8(
+    __m256i pass = _mm256_cmpeq_epi8(
         _mm256_sub_epi8(load_avx2(p.member0, s), load_avx2(p.anchor0, s)), difference0);
-    __m256i pass1 = _mm256_cmpeq_epi8(
-        _mm256_sub_epi8(load_avx2(p.member1, s), load_avx2(p.anchor1, s)), difference1);
-    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(pass0, pass1)));
+    if (!ONE_PAIR)
+        pass = _mm256_and_si256(
+            pass, _mm256_cmpeq_epi8(
+                      _mm256_sub_epi8(load_avx2(p.member1, s), load_avx2(p.anchor1, s)),
+                      difference1));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(pass));
 }
 
+template <bool ONE_PAIR>
 __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uint32_t begin,
                                                         int count, const ScanFilter& filter,
                                                         Survivors* survivors) {
@@ -171,8 +187,9 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
 #pragma GCC unroll 4
         for (uint32_t b = 0; b < GROUP / 64; b++) {
             prefetch_ahead(p.anchor0 + s + 64 * b);
-            masks[b] = block_mask_avx2(p, s + 64 * b, difference0, difference1) |
-                       block_mask_avx2(p, s + 64 * b + 32, difference0, difference1) << 32;
+            masks[b] = block_mask_avx2<ONE_PAIR>(p, s + 64 * b, difference0, difference1) |
+                       block_mask_avx2<ONE_PAIR>(p, s + 64 * b + 32, difference0, difference1)
+                           << 32;
             any |= masks[b];
         }
         if (any == 0) continue;
@@ -184,9 +201,11 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
             break;
         }
     }
+    // The busy blocks: prefetched as well, or they wait for memory.
     for (; end - s >= 64; s += 64) {
-        uint64_t mask = block_mask_avx2(p, s, difference0, difference1) |
-                        block_mask_avx2(p, s + 32, difference0, difference1) << 32;
+        prefetch_ahead(p.anchor0 + s);
+        uint64_t mask = block_mask_avx2<ONE_PAIR>(p, s, difference0, difference1) |
+                        block_mask_avx2<ONE_PAIR>(p, s + 32, difference0, difference1) << 32;
         append_mask(survivors->offsets, &listed, mask, s);
     }
     survivors->count = listed;
@@ -196,17 +215,20 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
 // The 64 offsets of a block in one register each, and the comparisons write mask registers:
 // the block's mask needs no movemask and no shifts. (Processors that split 64-byte operations
 // in two, AMD's, run this about as fast as the AVX2 loop; memory is the limit either way.)
+template <bool ONE_PAIR>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) static inline uint64_t
 block_mask_avx512(const PairPointers& p, uint32_t s, __m512i difference0, __m512i difference1) {
     __mmask64 pass0 = _mm512_cmpeq_epi8_mask(
         _mm512_sub_epi8(_mm512_loadu_si512(p.member0 + s), _mm512_loadu_si512(p.anchor0 + s)),
         difference0);
+    if (ONE_PAIR) return pass0;
     return _mm512_mask_cmpeq_epi8_mask(
         pass0,
         _mm512_sub_epi8(_mm512_loadu_si512(p.member1 + s), _mm512_loadu_si512(p.anchor1 + s)),
         difference1);
 }
 
+template <bool ONE_PAIR>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) static void
 filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& filter,
               Survivors* survivors) {
@@ -223,7 +245,7 @@ filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& 
 #pragma GCC unroll 4
         for (uint32_t b = 0; b < GROUP / 64; b++) {
             prefetch_ahead(p.anchor0 + s + 64 * b);
-            masks[b] = block_mask_avx512(p, s + 64 * b, difference0, difference1);
+            masks[b] = block_mask_avx512<ONE_PAIR>(p, s + 64 * b, difference0, difference1);
             any |= masks[b];
         }
         if (any == 0) continue;
@@ -235,9 +257,12 @@ filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& 
             break;
         }
     }
-    for (; end - s >= 64; s += 64)
-        append_mask(survivors->offsets, &listed, block_mask_avx512(p, s, difference0, difference1),
-                    s);
+    // The busy blocks: prefetched as well, or they wait for memory.
+    for (; end - s >= 64; s += 64) {
+        prefetch_ahead(p.anchor0 + s);
+        append_mask(survivors->offsets, &listed,
+                    block_mask_avx512<ONE_PAIR>(p, s, difference0, difference1), s);
+    }
     survivors->count = listed;
     filter_portable(data, s, end, filter, survivors);
 }
@@ -292,13 +317,16 @@ void filter_offsets(ScanEngine engine, const uint8_t* data, uint32_t begin, int 
     switch (engine) {
 #if VANDREL_X86
     case SCAN_ENGINE_SSE2:
-        filter_sse2(data, begin, count, filter, survivors);
+        (has_one_pair(filter) ? filter_sse2<true> : filter_sse2<false>)(data, begin, count,
+                                                                        filter, survivors);
         break;
     case SCAN_ENGINE_AVX2:
-        filter_avx2(data, begin, count, filter, survivors);
+        (has_one_pair(filter) ? filter_avx2<true> : filter_avx2<false>)(data, begin, count,
+                                                                        filter, survivors);
         break;
     case SCAN_ENGINE_AVX512:
-        filter_avx512(data, begin, count, filter, survivors);
+        (has_one_pair(filter) ? filter_avx512<true> : filter_avx512<false>)(data, begin, count,
+                                                                            filter, survivors);
         break;
 #endif
     default:

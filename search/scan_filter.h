@@ -1,7 +1,9 @@
 #pragma once
 // The fast filter in front of the exact match rule: it tests many start offsets at once
 // against one or two differences the text requires and lists the survivors.
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "search/relative_search.h"
 
@@ -56,6 +58,17 @@ uint64_t scan_start_count(const RomView& rom, const TextAnalysis& analysis);
 // handing each accepted one to the sink in ascending order. False when the sink said stop.
 bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
                          uint64_t first, uint64_t end, MatchSink sink, void* context);
+
+struct FoundMatch {
+    uint32_t offset;
+    MatchBases bases;
+};
+
+// relative_scan_range that appends the matches to a list instead of handing them on one by one,
+// and ends (returning false) once stop is set.
+bool relative_scan_range_held(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
+                              uint64_t first, uint64_t end, std::vector<FoundMatch>* held,
+                              const std::atomic<bool>& stop);
 
 // relative_scan with a chosen engine on the calling thread alone, so that tests and the
 // benchmark can compare them.

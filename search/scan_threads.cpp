@@ -15,14 +15,9 @@ constexpr int MOST_THREADS = 4;
 // Segments that may be scanned ahead of the one the sink waits for, per thread.
 constexpr uint64_t AHEAD_PER_THREAD = 4;
 
-struct HeldMatch {
-    uint32_t offset;
-    MatchBases bases;
-};
-
 // A segment's matches, waiting for their turn at the sink.
 struct HeldSegment {
-    std::vector<HeldMatch> matches;
+    std::vector<FoundMatch> matches;
     bool done = false; // under SharedScan::mutex
 };
 
@@ -41,17 +36,6 @@ struct SharedScan {
     std::atomic<bool> stop{false};
 };
 
-struct Holder {
-    HeldSegment* segment;
-    const std::atomic<bool>* stop;
-};
-
-bool hold_match(void* context, uint32_t offset, const MatchBases& bases) {
-    Holder* holder = static_cast<Holder*>(context);
-    holder->segment->matches.push_back({offset, bases});
-    return !holder->stop->load(std::memory_order_relaxed);
-}
-
 // Called with the mutex held: the next segment, when there is one and room to hold it.
 bool may_take(const SharedScan& scan) {
     return scan.next < scan.segments && scan.next < scan.handed_on + scan.held.size();
@@ -67,9 +51,8 @@ bool scan_segment(SharedScan* scan, uint64_t segment, MatchSink sink, void* cont
                                    context);
     HeldSegment& held = scan->held[segment % scan->held.size()];
     held.matches.clear();
-    Holder holder = {&held, &scan->stop};
-    relative_scan_range(scan->engine, *scan->rom, *scan->analysis, first, end, hold_match,
-                        &holder);
+    relative_scan_range_held(scan->engine, *scan->rom, *scan->analysis, first, end,
+                             &held.matches, scan->stop);
     {
         std::lock_guard<std::mutex> lock(scan->mutex);
         held.done = true;
@@ -102,7 +85,7 @@ bool run_caller(SharedScan* scan, MatchSink sink, void* context) {
         HeldSegment& held = scan->held[segment % scan->held.size()];
         if (held.done) {
             lock.unlock();
-            for (const HeldMatch& match : held.matches) {
+            for (const FoundMatch& match : held.matches) {
                 if (!sink(context, match.offset, match.bases)) return false;
             }
             lock.lock();

@@ -19,8 +19,11 @@ namespace e2e {
 
 using Millis = std::chrono::milliseconds;
 
-// The default bound of every wait for the screen or the program.
-constexpr Millis DEFAULT_WAIT{5000};
+// The default bound of every wait for the screen or the program. Waits poll, so a long bound
+// costs nothing while the program keeps up. It was 5 s, and two tests failed now and then
+// on a machine shared with a dozen builds, passing alone: the sanitized program can be that
+// slow there.
+constexpr Millis DEFAULT_WAIT{15000};
 
 // ---- Colours and screenshots ----
 
