@@ -50,15 +50,58 @@ std::vector<Span> subtract(std::vector<Span> free, std::vector<Span> used) {
     return left;
 }
 
+// Bytes that must keep what they hold: an unchanged string of the script, or the string a
+// pointer the script leaves out leads to.
+struct Kept {
+    Span span;
+    std::string what; // "the unchanged string at 0x000010 (line 1)"
+};
+
+class KeptBytes {
+  public:
+    void add(Span span, std::string what) { kept_.push_back({span, std::move(what)}); }
+    // Call once, after the last add.
+    void seal() {
+        std::sort(kept_.begin(), kept_.end(),
+                  [](const Kept& a, const Kept& b) { return a.span.start < b.span.start; });
+        for (size_t k = 0; k < kept_.size(); k++)
+            furthest_.push_back(
+                k && kept_[furthest_[k - 1]].span.end >= kept_[k].span.end ? furthest_[k - 1] : k);
+    }
+    const std::vector<Kept>& all() const { return kept_; }
+    // A kept span that [start, end) overlaps, or null.
+    const Kept* overlapping(uint64_t start, uint64_t end) const {
+        const auto after =
+            std::lower_bound(kept_.begin(), kept_.end(), end,
+                             [](const Kept& kept, uint64_t at) { return kept.span.start < at; });
+        if (after == kept_.begin()) return nullptr;
+        const Kept& reaching = kept_[furthest_[size_t(after - kept_.begin()) - 1]];
+        return reaching.span.end > start ? &reaching : nullptr;
+    }
+
+  private:
+    std::vector<Kept> kept_;       // by start
+    std::vector<size_t> furthest_; // [k]: the span of kept_[0..k] that ends last
+};
+
 // What insert knows of one string of the script.
 struct Placement {
     const ScriptString* string;
-    size_t room;        // bytes the original spans, up to the next string of the script
-    size_t original;    // bytes the original spans with no next string in the way
-    bool unchanged;     // text and end as the original: its bytes stay as they are
-    std::string bytes;  // encoded, end token included (changed strings only)
-    uint64_t placed_at; // where the bytes go
+    size_t room;               // bytes the original spans, up to the next string of the script
+    size_t original;           // bytes the original spans with no next string in the way
+    bool unchanged;            // text and end as the original: its bytes stay as they are
+    std::string bytes;         // encoded, end token included (changed strings only)
+    uint64_t placed_at;        // where the bytes go
+    const Kept* shares;        // kept bytes that writing it in place would change
+    std::vector<int> pointers; // its header's, and those the script leaves out that lead here
 };
+
+// "; line 4 moves because written in place it would change the unchanged string at ..."
+std::string why_moved(const Placement& place) {
+    if (!place.shares) return "";
+    return "; line " + std::to_string(place.string->line) +
+           " moves because written in place it would change " + place.shares->what;
+}
 
 bool check_pointers(const ScriptString& string, const PointerTable& pointers,
                     const std::vector<uint32_t>& targets, std::string* error) {
@@ -142,7 +185,7 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
             return false;
         }
         if (pointers && !check_pointers(string, *pointers, targets, error)) return false;
-        places.push_back({&string, 0, 0, false, "", string.offset});
+        places.push_back({&string, 0, 0, false, "", string.offset, nullptr, string.pointers});
     }
     std::stable_sort(places.begin(), places.end(), [](const Placement& a, const Placement& b) {
         return a.string->offset < b.string->offset;
@@ -167,19 +210,64 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
             return false;
     }
 
+    // A pointer the script leaves out that leads to the start of one of its strings goes
+    // with that string. One that leads elsewhere, perhaps into the middle of a string (a shared
+    // tail), keeps reading what it read; so do unchanged strings: their bytes stay as they are.
+    KeptBytes kept;
+    for (const Placement& place : places) {
+        const uint64_t start = place.string->offset;
+        if (place.unchanged)
+            kept.add({start, start + place.original}, "the unchanged string at " +
+                                                          hex_offset(start) + " (line " +
+                                                          std::to_string(place.string->line) + ")");
+    }
+    if (pointers) {
+        std::vector<bool> named(targets.size(), false);
+        std::map<uint32_t, Placement*> at_offset;
+        for (Placement& place : places) {
+            at_offset[place.string->offset] = &place;
+            for (int pointer : place.string->pointers)
+                named[size_t(pointer)] = true;
+        }
+        for (size_t k = 0; k < targets.size(); k++) {
+            if (named[k]) continue;
+            const auto string = at_offset.find(targets[k]);
+            if (string != at_offset.end()) {
+                string->second->pointers.push_back(int(k));
+                continue;
+            }
+            size_t length = 0;
+            decode_script_string(table, original, size, targets[k], size, &length);
+            kept.add({targets[k], targets[k] + length},
+                     "the string at " + hex_offset(targets[k]) + " that pointer #" +
+                         std::to_string(k) + " leads to, which the script leaves out");
+        }
+    }
+    kept.seal();
+
     // Strings that stay where they are; the others need pointers to move.
     std::vector<Span> freed, taken;
+    for (const Kept& bytes : kept.all())
+        taken.push_back(bytes.span);
     std::vector<Placement*> moving;
     for (Placement& place : places) {
         const uint64_t start = place.string->offset;
-        if (place.unchanged) {
-            taken.push_back({start, start + place.original});
-        } else if (place.bytes.size() <= place.room) {
+        if (place.unchanged) continue;
+        const bool fits = place.bytes.size() <= place.room;
+        if (fits) place.shares = kept.overlapping(start, start + place.bytes.size());
+        if (fits && !place.shares) {
             taken.push_back({start, start + place.bytes.size()});
             freed.push_back({start + place.bytes.size(), start + place.room});
-        } else if (!place.string->pointers.empty()) {
+        } else if (!place.pointers.empty()) {
             freed.push_back({start, start + place.room});
             moving.push_back(&place);
+        } else if (place.shares) {
+            *error = line_text(place.string->line) + "the string at " + hex_offset(start) +
+                     " shares its bytes with " + place.shares->what +
+                     ": written in place it would change that one too" +
+                     (pointers ? " and its header names no pointer to move it by"
+                               : " (with --pointers it could move)");
+            return false;
         } else {
             *error = line_text(place.string->line) + "the string at " + hex_offset(start) + " is " +
                      bytes_text(place.bytes.size() - place.room) + " too long: it needs " +
@@ -204,6 +292,8 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
                  " but the space the original "
                  "strings used holds " +
                  bytes_text(available) + " free: " + bytes_text(needed - available) + " short";
+        for (const Placement* place : moving)
+            *error += why_moved(*place);
         return false;
     }
     for (Placement* place : moving) {
@@ -213,7 +303,8 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
         if (fits == free_space.end()) {
             *error = line_text(place->string->line) + "no free run of " +
                      bytes_text(place->bytes.size()) + " is left for this string (" +
-                     bytes_text(available) + " free in pieces): shorten it or another string";
+                     bytes_text(available) + " free in pieces): shorten it or another string" +
+                     why_moved(*place);
             return false;
         }
         place->placed_at = fits->start;
@@ -231,9 +322,9 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
         moves.push_back({place->string->line,
                          place->string->offset,
                          uint32_t(place->placed_at),
-                         place->string->pointers,
+                         place->pointers,
                          {}});
-        for (int pointer : place->string->pointers) {
+        for (int pointer : place->pointers) {
             const uint64_t at =
                 uint64_t(pointers->table_offset) + uint64_t(pointer) * pointers->format.width;
             uint32_t old_value = 0, value = 0;

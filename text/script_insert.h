@@ -40,7 +40,10 @@ struct MovedString {
 // room; otherwise, without pointers, it is an error naming its line and by how many bytes it
 // is too long. With pointers, strings whose header lists them (#K) and that no longer fit are
 // moved into the space the original strings used and no string uses now, and their pointers
-// rewritten; a script that needs more space than there is names the shortfall. *moved, when
+// rewritten; a script that needs more space than there is names the shortfall. A changed
+// string that fits its room but would write over bytes another string still reads (an
+// unchanged string whose tail it is, or the string of a pointer the script leaves out) is
+// treated as one that no longer fits, so every pointer reads its own string. *moved, when
 // given, lists the strings that moved in the script's order.
 bool insert_script(const TextTable& table, const std::vector<ScriptString>& strings,
                    const PointerTable* pointers, const uint8_t* original, size_t size,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,15 @@ TEST(ScriptInsert, ALongerStringMovesIntoFreedSpaceAndItsPointerIsRewritten) {
     EXPECT_EQ(moved[0].to, 0x14u);
     EXPECT_EQ(moved[0].pointers, std::vector<int>{2});
     EXPECT_EQ(moved[0].values, std::vector<uint32_t>{0x14});
+
+    // Headers without their pointers (a script dumped by range): the pointers that lead to a
+    // string's start go with it.
+    ASSERT_TRUE(insert_script(table, script_of(table, "@10\nA\n@13\n\n@16\nEEE\n"), &pointers,
+                              rom.data(), rom.size(), &out, &error, &moved))
+        << error;
+    EXPECT_EQ(out, expected);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].pointers, std::vector<int>{2});
 }
 
 TEST(ScriptInsert, AScriptLongerThanTheOriginalSpaceNamesTheShortfall) {
@@ -130,6 +141,140 @@ TEST(ScriptInsert, AScriptLongerThanTheOriginalSpaceNamesTheShortfall) {
     EXPECT_FALSE(insert_script(table, script_of(table, "@10 #3\nAB\n"), &pointers, rom.data(),
                                rom.size(), &out, &error));
     EXPECT_EQ(error, "line 1: pointer #3 is past the pointer table's 3 pointers");
+}
+
+// A pointer into the middle of another string: #1 points to "CD", the tail of #0's "ABCD"
+// at 0x10; #2 to "EEEEEEE" at 0x15.
+std::vector<uint8_t> shared_tail_image() {
+    std::vector<uint8_t> rom = {0x10, 0x00, 0x12, 0x00, 0x15, 0x00};
+    rom.resize(0x10, 0xEE);
+    const uint8_t strings[] = {0x41, 0x42, 0x43, 0x44, 0x00, 0x45, 0x45,
+                               0x45, 0x45, 0x45, 0x45, 0x45, 0x00};
+    rom.insert(rom.end(), strings, strings + sizeof strings);
+    rom.resize(0x20, 0xEE);
+    return rom;
+}
+
+// What each pointer of the table now leads to, as the script writes it.
+std::vector<std::string> pointed_texts(const TextTable& table, const std::vector<uint8_t>& rom,
+                                       const PointerTable& pointers) {
+    std::vector<uint32_t> targets;
+    std::string error;
+    EXPECT_TRUE(read_pointer_targets(rom.data(), rom.size(), pointers, &targets, &error)) << error;
+    std::vector<std::string> texts;
+    for (uint32_t target : targets) {
+        size_t used = 0;
+        texts.push_back(script_text(
+            table,
+            decode_script_string(table, rom.data(), rom.size(), target, rom.size(), &used).text));
+    }
+    return texts;
+}
+
+TEST(ScriptInsert, AChangedStringThatSharesBytesWithAnUnchangedOneMovesInsteadOfOverwritingThem) {
+    const TextTable table = table_of(TABLE);
+    const std::vector<uint8_t> rom = shared_tail_image();
+    const PointerTable pointers = linear_pointers(rom);
+    EXPECT_EQ(pointed_texts(table, rom, pointers),
+              (std::vector<std::string>{"ABCD", "CD", "EEEEEEE"}));
+    std::vector<uint8_t> out;
+    std::string error;
+    std::vector<MovedString> moved;
+    // "DC" would fit the room of "CD", but written there it would make #0 read "ABDC": it
+    // moves into what "E" leaves free (0x17..0x1C), and #0 keeps its bytes.
+    ASSERT_TRUE(insert_script(table, script_of(table, "@10 #0\nABCD\n@12 #1\nDC\n@15 #2\nE\n"),
+                              &pointers, rom.data(), rom.size(), &out, &error, &moved))
+        << error;
+    EXPECT_EQ(pointed_texts(table, out, pointers), (std::vector<std::string>{"ABCD", "DC", "E"}));
+    std::vector<uint8_t> expected = rom;
+    expected[0x02] = 0x17; // pointer #1
+    expected[0x16] = 0x00; // "E"
+    expected[0x17] = 0x44, expected[0x18] = 0x43, expected[0x19] = 0x00;
+    EXPECT_EQ(out, expected);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].line, 3);
+
+    // The head changed and the tail not: the head moves (its room ends where the tail
+    // begins), and the tail keeps its bytes.
+    ASSERT_TRUE(insert_script(table, script_of(table, "@10 #0\nBACD\n@12 #1\nCD\n@15 #2\nE\n"),
+                              &pointers, rom.data(), rom.size(), &out, &error))
+        << error;
+    EXPECT_EQ(pointed_texts(table, out, pointers), (std::vector<std::string>{"BACD", "CD", "E"}));
+
+    // A pointer the script leaves out keeps reading what it read: "DC" cannot go over the
+    // tail #1 points to even when #1 is not in the script.
+    ASSERT_TRUE(insert_script(table, script_of(table, "@10 #0\nDCBA\n@15 #2\nE\n"), &pointers,
+                              rom.data(), rom.size(), &out, &error))
+        << error;
+    EXPECT_EQ(pointed_texts(table, out, pointers), (std::vector<std::string>{"DCBA", "CD", "E"}));
+}
+
+TEST(ScriptInsert, AChangedStringThatSharesBytesAndCannotMoveIsAnErrorNamingBothLines) {
+    const TextTable table = table_of(TABLE);
+    const std::vector<uint8_t> rom = shared_tail_image();
+    std::vector<uint8_t> out;
+    std::string error;
+    // Without pointers nothing can move.
+    EXPECT_FALSE(insert_script(table, script_of(table, "@10\nABCD\n@12\nDC\n"), nullptr, rom.data(),
+                               rom.size(), &out, &error));
+    EXPECT_EQ(error, "line 3: the string at 0x000012 shares its bytes with the unchanged string "
+                     "at 0x000010 (line 1): written in place it would change that one too (with "
+                     "--pointers it could move)");
+    // With pointers, one the script leaves out is named by its number.
+    const PointerTable pointers = linear_pointers(rom);
+    EXPECT_FALSE(insert_script(table, script_of(table, "@10 #0\nDCBA\n@15 #2\nEEEEEEE\n"),
+                               &pointers, rom.data(), rom.size(), &out, &error));
+    EXPECT_EQ(error, "the moved strings need 5 bytes but the space the original strings used "
+                     "holds 2 bytes free: 3 bytes short; line 1 moves because written in place it "
+                     "would change the string at 0x000012 that pointer #1 leads to, which the "
+                     "script leaves out");
+}
+
+TEST(ScriptInsert, EveryPointerReadsItsScriptStringAfterAnyEditOfSharedTails) {
+    // Strings with tails that other pointers lead to, each edited at random (kept, shortened,
+    // lengthened, left out of the script): whenever insert succeeds, every pointer of the
+    // script reads its new text and every pointer left out reads what it read before.
+    const TextTable table = table_of(TABLE);
+    std::vector<uint8_t> rom(0x10, 0xEE);
+    // "ABCDE" at 0x10 with pointers to it, "CDE" and "E"; "ABC" at 0x16 and "BC"; "DDDDDDDD"
+    // at 0x1A.
+    const uint8_t strings[] = {0x41, 0x42, 0x43, 0x44, 0x45, 0x00, 0x41, 0x42, 0x43, 0x00,
+                               0x44, 0x44, 0x44, 0x44, 0x44, 0x44, 0x44, 0x44, 0x00};
+    rom.insert(rom.end(), strings, strings + sizeof strings);
+    rom.resize(0x30, 0xEE);
+    const std::vector<uint8_t> targets = {0x10, 0x12, 0x14, 0x16, 0x17, 0x1A};
+    for (size_t k = 0; k < targets.size(); k++)
+        rom[2 * k] = targets[k], rom[2 * k + 1] = 0;
+    const PointerTable pointers = {make_address_map(MAP_LINEAR, rom.data(), rom.size(), 0, 0),
+                                   {2, POINTER_LITTLE},
+                                   0,
+                                   uint32_t(targets.size())};
+    const std::vector<std::string> before = pointed_texts(table, rom, pointers);
+    std::mt19937 random(14);
+    int inserted = 0;
+    for (int round = 0; round < 400; round++) {
+        std::string script;
+        std::vector<std::string> expected = before;
+        for (size_t k = 0; k < targets.size(); k++) {
+            const unsigned choice = random() % 4;
+            if (choice == 0) continue; // left out
+            std::string text = before[k];
+            if (choice == 2) text = text.substr(0, random() % (text.size() + 1));
+            if (choice == 3) text += std::string(random() % 4, char('A' + random() % 5));
+            expected[k] = text;
+            char header[32];
+            std::snprintf(header, sizeof header, "@%02X #%zu\n", unsigned(targets[k]), k);
+            script += header + text + "\n";
+        }
+        std::vector<uint8_t> out;
+        std::string error;
+        if (!insert_script(table, script_of(table, script), &pointers, rom.data(), rom.size(), &out,
+                           &error))
+            continue;
+        ++inserted;
+        EXPECT_EQ(pointed_texts(table, out, pointers), expected) << script;
+    }
+    EXPECT_GT(inserted, 50) << "many edits fit the space the strings used";
 }
 
 } // namespace

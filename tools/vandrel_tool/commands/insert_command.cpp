@@ -27,6 +27,11 @@ const char INSERT_HELP[] =
     "the shortfall. Each string that moved is named with its line, where it went and what\n"
     "its pointers now hold.\n"
     "\n"
+    "Bytes that an unchanged string still reads (a pointer into the middle of another\n"
+    "string), or that a pointer the script leaves out leads to, are never written over: a\n"
+    "changed string that would do so moves as a longer one does. A pointer the headers\n"
+    "leave out that leads to the start of a string of the script goes with that string.\n"
+    "\n"
     "Options:\n"
     "  --table FILE     the table file the script was dumped with\n"
     "  -o, --output NEW the ROM to write (not ROM itself)\n" POINTER_OPTIONS_HELP
