@@ -162,22 +162,34 @@ TEST(HexView, TheScrollBarStaysInsideTheListOfA180MiBImage) {
 
     // 180 MiB (0xB400000 bytes) make 11796481 lines, the last one past the file's end, 25 of
     // them shown: the thumb is the track's last pixel row or two, its checkered pattern in the
-    // bar's 9 columns at x 621..629; the rest of the track is black.
-    const Screenshot shot = session.shot();
+    // bar's 9 columns at x 621..629; the rest of the track is black. The rows are drawn before
+    // the bar, so a shot can catch the frame between the two: the bar is waited for.
+    constexpr int BAR_LEFT = 621, BAR_RIGHT = 629, TRACK_TOP = 92, TRACK_BOTTOM = 293;
+    // The highest and lowest pixel rows of the track with the thumb's pattern, or -1.
+    const auto thumb_rows = [](const Screenshot& shot) {
+        std::pair<int, int> rows{-1, -1};
+        for (int y = TRACK_TOP; y <= TRACK_BOTTOM; ++y) {
+            for (int x = BAR_LEFT; x <= BAR_RIGHT; ++x) {
+                if (shot.at(x, y) != white()) continue;
+                if (rows.first < 0) rows.first = y;
+                rows.second = y;
+                break;
+            }
+        }
+        return rows;
+    };
+    Screenshot shot;
+    const auto at_the_end = [&](const Screenshot& seen) {
+        shot = seen;
+        return read_list_row(seen, LIST_ROWS - 2).substr(0, 8) == "B3FFFF0:" &&
+               thumb_rows(seen).second == TRACK_BOTTOM;
+    };
+    EXPECT_TRUE(session.wait_until(at_the_end, "the last lines with the thumb at the track's end"));
     EXPECT_EQ(read_list_row(shot, LIST_ROWS - 2).substr(0, 8), "B3FFFF0:")
         << read_list_row(shot, LIST_ROWS - 2);
-    constexpr int BAR_LEFT = 621, BAR_RIGHT = 629, TRACK_TOP = 92, TRACK_BOTTOM = 293;
-    int patterned_rows = 0;
-    for (int y = TRACK_TOP; y <= TRACK_BOTTOM; ++y) {
-        int white_pixels = 0;
-        for (int x = BAR_LEFT; x <= BAR_RIGHT; ++x)
-            white_pixels += shot.at(x, y) == white();
-        if (white_pixels > 0) {
-            ++patterned_rows;
-            EXPECT_GE(y, TRACK_BOTTOM - 2) << "the thumb reaches up to y " << y;
-        }
-    }
-    EXPECT_GE(patterned_rows, 1) << "no thumb in the track";
+    EXPECT_GE(thumb_rows(shot).first, TRACK_BOTTOM - 2)
+        << "the thumb reaches up to y " << thumb_rows(shot).first;
+    EXPECT_EQ(thumb_rows(shot).second, TRACK_BOTTOM) << "no thumb at the track's end";
     // Above the list: the column headings and the screen's background, as on any screen.
     EXPECT_EQ(read_text(shot, HEADING_X, HEADING_Y, 72, light_yellow()), HEX_TITLES);
     for (int y = 8; y < HEADING_Y; ++y)
