@@ -906,37 +906,50 @@ TEST(ToolKana, BadOptionsAndClassFilesAreNamed) {
 
 // ---- grep over a collection ----
 
-// Files of "Sword" in shifted encodings among noise, in nested folders and a .zip archive,
-// an empty folder and a file nobody may read. Open to every user, so that the tool can run
-// without root's rights over it.
-struct Collection {
+// A folder for grep to walk, open to every user, so that the tool can run without root's
+// rights over it.
+struct TreeDir {
     std::string dir;
-    std::vector<std::string> files; // every searchable file outside the archive, in walk order
+    std::vector<std::string> files; // every file added outside archives, in walk order
 
-    Collection() {
+    TreeDir() {
         std::string pattern = (fs::temp_directory_path() / "vandrel-grep-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         dir = pattern;
         chmod(dir.c_str(), 0755);
-        add("a.bin", rom_with({"Sword", "Sword!"}, 1));
-        add("sub/deeper/b.bin", rom_with({"Sword Shield"}, 2));
-        add("sub/none.bin", noise(5000, 3));
-        fs::create_directories(dir + "/sub/empty");
-        std::vector<uint8_t> member = rom_with({"Sword"}, 4);
-        write_file(dir + "/x.bin", member); // the member as a file of its own, for search
-        if (std::system(("cd '" + dir + "' && zip -q set.zip x.bin").c_str()) != 0) std::abort();
-        fs::remove(dir + "/x.bin");
     }
-    ~Collection() {
+    ~TreeDir() {
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
+    TreeDir(const TreeDir&) = delete;
+    TreeDir& operator=(const TreeDir&) = delete;
     void add(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = dir + "/" + name;
         fs::create_directories(fs::path(path).parent_path());
         write_file(path, bytes);
         chmod(path.c_str(), 0644);
         files.push_back(path);
+    }
+    // ARCHIVE (a name in the folder itself) holding MEMBER, made by zip.
+    void add_zip(const std::string& archive, const std::string& member,
+                 const std::vector<uint8_t>& bytes) {
+        write_file(dir + "/" + member, bytes);
+        const std::string command = "cd '" + dir + "' && zip -q " + archive + " " + member;
+        if (std::system(command.c_str()) != 0) std::abort();
+        fs::remove(dir + "/" + member);
+    }
+};
+
+// Files of "Sword" in shifted encodings among noise, in nested folders and a .zip archive,
+// an empty folder.
+struct Collection : TreeDir {
+    Collection() {
+        add("a.bin", rom_with({"Sword", "Sword!"}, 1));
+        add("sub/deeper/b.bin", rom_with({"Sword Shield"}, 2));
+        add("sub/none.bin", noise(5000, 3));
+        fs::create_directories(dir + "/sub/empty");
+        add_zip("set.zip", "x.bin", rom_with({"Sword"}, 4));
     }
     // Noise with each text written in its own encoding.
     static std::vector<uint8_t> rom_with(const std::vector<std::string>& texts, unsigned seed) {
@@ -958,6 +971,24 @@ std::vector<std::string> named(const std::string& name, const std::string& searc
     for (const std::string& line : lines_of(search_out))
         lines.push_back(name + ":" + line);
     return lines;
+}
+
+// What grep prints for a file (`member` empty) or an archive's member, given search's output
+// for it: each line after "FILE:" ("ARCHIVE:MEMBER:"), or with --json each object naming its
+// "file" (and "member") first. The paths here need no JSON escapes.
+std::vector<std::string> grep_lines(const std::string& path, const std::string& member,
+                                    const std::string& search_out, bool json) {
+    if (!json) return named(member.empty() ? path : path + ":" + member, search_out);
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(search_out))
+        lines.push_back("{\"file\":\"" + path + "\"," +
+                        (member.empty() ? "" : "\"member\":\"" + member + "\",") + line.substr(1));
+    return lines;
+}
+
+// The lines that grep gives for each item in turn.
+void append(std::vector<std::string>* lines, const std::vector<std::string>& more) {
+    lines->insert(lines->end(), more.begin(), more.end());
 }
 
 // The tool without the capabilities that let root read any file, for a file that root could
@@ -1009,28 +1040,11 @@ TEST(ToolGrep, EachFileAndMemberGivesSearchsOwnLinesAfterItsName) {
         };
         const std::string member_file = fixtures().path("member.bin");
         write_file(member_file, Collection::rom_with({"Sword"}, 4));
-        for (const std::string& line : named(dir + "/a.bin", search(dir + "/a.bin")))
-            expected.push_back(line);
-        for (const std::string& line : named(dir + "/set.zip:x.bin", search(member_file)))
-            expected.push_back(line);
-        for (const char* name : {"/sub/deeper/b.bin", "/sub/none.bin"}) {
-            for (const std::string& line : named(dir + name, search(dir + name)))
-                expected.push_back(line);
-        }
-        if (!options.empty()) {
-            // JSON lines name the file (and the member) inside the object instead.
-            for (std::string& line : expected) {
-                const size_t colon = line.find(":{");
-                const std::string name = line.substr(0, colon);
-                const size_t zip = name.find(".zip:");
-                const std::string members = zip == std::string::npos
-                                                ? "\"file\":\"" + name + "\","
-                                                : "\"file\":\"" + name.substr(0, zip + 4) +
-                                                      "\",\"member\":\"" + name.substr(zip + 5) +
-                                                      "\",";
-                line = "{" + members + line.substr(colon + 2);
-            }
-        }
+        const bool json = !options.empty();
+        append(&expected, grep_lines(dir + "/a.bin", "", search(dir + "/a.bin"), json));
+        append(&expected, grep_lines(dir + "/set.zip", "x.bin", search(member_file), json));
+        for (const char* name : {"/sub/deeper/b.bin", "/sub/none.bin"})
+            append(&expected, grep_lines(dir + name, "", search(dir + name), json));
         std::vector<std::string> args = {"grep", "Sword", dir};
         args.insert(args.end(), extra.begin(), extra.end());
         ToolRun run = run_tool(args);
@@ -1100,6 +1114,160 @@ TEST(ToolGrep, TakesSearchsOptionsAndNotesAFullList) {
     EXPECT_EQ(named(busy_path, run_tool({"search", "--all", busy_path, "ab"}).out),
               lines_of(all.out));
     EXPECT_EQ(3000u, lines_of(all.out).size());
+}
+
+// 16-bit units written from `at`, big- or little-endian.
+void plant_units(std::vector<uint8_t>* bytes, size_t at, const std::vector<uint16_t>& units,
+                 bool big_endian) {
+    for (size_t i = 0; i < units.size(); i++) {
+        (*bytes)[at + 2 * i] = uint8_t(big_endian ? units[i] >> 8 : units[i]);
+        (*bytes)[at + 2 * i + 1] = uint8_t(big_endian ? units[i] : units[i] >> 8);
+    }
+}
+
+// "さくらがさいた。" in EUC-JP: the same hiragana order as Shift-JIS from another first unit.
+const std::vector<uint16_t> SAKURA_EUC = {0xA4B5, 0xA4AF, 0xA4E9, 0xA4AC,
+                                          0xA4B5, 0xA4A4, 0xA4BF, 0xA1A3};
+
+// kana_rom() as a plain file; a member holding the text big-endian in Shift-JIS at an even
+// and an odd offset and in EUC-JP; a file of noise. Walked in that order.
+struct KanaTree : TreeDir {
+    std::string plain, member_copy, quiet;
+    KanaTree() {
+        add("a.bin", read_file(kana_rom()));
+        std::vector<uint8_t> member = noise(0x300, 11);
+        plant_units(&member, 0x80, SAKURA_EUC, true);
+        plant_units(&member, 0x120, SAKURA_SJIS, true);
+        plant_units(&member, 0x201, SAKURA_SJIS, true);
+        add_zip("set.zip", "m.bin", member);
+        member_copy = fixtures().path("kana-member.bin");
+        write_file(member_copy, member);
+        add("sub/none.bin", noise(3000, 12));
+        plain = files[0];
+        quiet = files[1];
+    }
+};
+
+TEST(ToolGrep, WideTextOptionsSearchEachFileAsSearchDoes) {
+    KanaTree tree;
+    const std::string classes = fixtures().path("grep-classes.txt");
+    const std::string table = "あいうえおかきくけこさしすせそたちつてと\n"
+                              "なにぬねのはひふへほまみむめもやゆよらりるれろ\n";
+    write_file(classes, std::vector<uint8_t>(table.begin(), table.end()));
+    struct Case {
+        std::vector<std::string> options;
+        size_t lines; // in the whole tree
+    } cases[] = {
+        {{"--kana", "jis", "--units", "16be"}, 4}, // one in a.bin, three in the member
+        {{"--units", "16le", "--kana", "jis"}, 1},
+        {{"--kana", "gojuon"}, 1},
+        {{"--classes", classes}, 1},
+        {{"--kana", "jis", "--units", "16be", "--all"}, 4},
+    };
+    const std::string text = "さくらがさいた";
+    for (const Case& c : cases) {
+        for (bool json : {false, true}) {
+            std::vector<std::string> options = c.options;
+            if (json) options.push_back("--json");
+            std::string shown;
+            for (const std::string& option : options)
+                shown += " " + option;
+            SCOPED_TRACE("options" + shown);
+            auto search = [&](const std::string& path) {
+                std::vector<std::string> args = {"search", path, text};
+                args.insert(args.end(), options.begin(), options.end());
+                return run_tool(args).out;
+            };
+            std::vector<std::string> expected;
+            append(&expected, grep_lines(tree.plain, "", search(tree.plain), json));
+            append(&expected,
+                   grep_lines(tree.dir + "/set.zip", "m.bin", search(tree.member_copy), json));
+            append(&expected, grep_lines(tree.quiet, "", search(tree.quiet), json));
+            EXPECT_EQ(c.lines, expected.size());
+            std::vector<std::string> args = {"grep", text, tree.dir};
+            args.insert(args.end(), options.begin(), options.end());
+            ToolRun run = run_tool(args);
+            EXPECT_EQ(0, run.status) << run.err;
+            EXPECT_EQ("", run.err);
+            EXPECT_EQ(expected, lines_of(run.out));
+        }
+    }
+    // The member's three lines, EUC-JP's base first.
+    ToolRun run =
+        run_tool({"grep", text, tree.dir + "/set.zip", "--kana", "jis", "--units", "16be"});
+    const std::string name = tree.dir + "/set.zip:m.bin:";
+    EXPECT_EQ(std::vector<std::string>(
+                  {name + "000080: A4 B5 A4 AF A4 E9 A4 AC [........] ぁ=A4A1 [さくらが]",
+                   name + "000120: 82 B3 82 AD 82 E7 82 AA [........] ぁ=829F [さくらが]",
+                   name + "000201: 82 B3 82 AD 82 E7 82 AA [........] ぁ=829F [さくらが]"}),
+              lines_of(run.out));
+}
+
+TEST(ToolGrep, WideTextListsStopAt1024PerFileAsSearchsDo) {
+    TreeDir tree;
+    // 82 A0 repeated: "ああ" matches at every byte offset, big-endian, 5997 times.
+    std::vector<uint8_t> busy(6000);
+    plant_units(&busy, 0, std::vector<uint16_t>(3000, 0x82A0), true);
+    tree.add("busy.bin", busy);
+    const std::string path = tree.files[0];
+    const std::vector<std::string> wide = {"--kana", "jis", "--units", "16be"};
+    auto run_with = [&](std::vector<std::string> args, const std::vector<std::string>& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return run_tool(args);
+    };
+    ToolRun listed = run_with({"grep", "ああ", path}, wide);
+    EXPECT_EQ(0, listed.status);
+    EXPECT_EQ(named(path, run_with({"search", path, "ああ"}, wide).out), lines_of(listed.out));
+    EXPECT_EQ(size_t(MAX_MATCHES), lines_of(listed.out).size());
+    EXPECT_EQ(std::string(WEAK) + "vandrel-tool: " + path +
+                  ": more than 1024 matches; the first 1024 are listed (--all lists every one)\n",
+              listed.err);
+    ToolRun all = run_with({"grep", "--all", "ああ", path}, wide);
+    EXPECT_EQ(named(path, run_with({"search", "--all", path, "ああ"}, wide).out),
+              lines_of(all.out));
+    EXPECT_EQ(5997u, lines_of(all.out).size());
+    EXPECT_EQ(WEAK, all.err);
+}
+
+TEST(ToolGrep, WhatSearchRefusesInTheClassFileOrTextStopsGrepBeforeAnyFile) {
+    KanaTree tree;
+    const std::string bad_classes = fixtures().path("grep-bad-classes.txt");
+    const std::string text = "abc\nxyza\n";
+    write_file(bad_classes, std::vector<uint8_t>(text.begin(), text.end()));
+    struct Case {
+        std::string text;
+        std::vector<std::string> options;
+        std::string problem; // part of what search says, after "vandrel-tool: ROM: "
+    } cases[] = {
+        {"さくら", {"--classes", bad_classes}, "line 2: 'a' (U+0061) already stands in line 1"},
+        {"さくら", {"--classes", fixtures().path("none.txt")}, fixtures().path("none.txt") + ": "},
+        {"さくら", {"--kana", "jis", "--classes", tree.dir}, tree.dir + ": "},
+        {"\xE3\x81", {"--kana", "jis"}, "the text is not UTF-8"},
+        {"さ\xFF", {"--units", "16be"}, "the text is not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        std::vector<std::string> args = {"search", tree.plain, c.text};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun search = run_tool(args);
+        const std::string searchs_prefix = "vandrel-tool: " + tree.plain + ": ";
+        ASSERT_EQ(1, search.status) << search.err;
+        ASSERT_EQ(0u, search.err.find(searchs_prefix)) << search.err;
+        EXPECT_NE(std::string::npos, search.err.find(c.problem)) << search.err;
+        // A missing path first: had grep walked or searched anything, it would be named.
+        args = {"grep", c.text, tree.dir + "/missing", tree.dir};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun grep = run_tool(args);
+        EXPECT_EQ(2, grep.status);
+        EXPECT_EQ("vandrel-tool: " + search.err.substr(searchs_prefix.size()), grep.err);
+        EXPECT_EQ("", grep.out);
+    }
+    // Words the options do not take are usage errors, as for search.
+    const ToolRun usage = run_tool({"grep", "さくら", tree.dir, "--units", "16"});
+    EXPECT_EQ(2, usage.status);
+    EXPECT_EQ("vandrel-tool grep: --units takes 8, 16le or 16be, not '16'\n"
+              "Try 'vandrel-tool grep --help'.\n",
+              usage.err);
 }
 
 // ---- Palettes of the sheet, and the sheet back into the ROM ----

@@ -1,43 +1,15 @@
 #include "tools/vandrel_tool/class_command_support.h"
 
-#include "search/match_table.h"
-
-namespace {
-struct ClassPrinter {
-    const RomView* rom;
-    const ClassSearch* search;
-    bool json;
-    uint64_t limit; // matches printed at most; one more found sets `more`
-    FILE* out;
-    uint64_t printed;
-    bool more;
-};
-
-bool print_match(void* context, uint32_t offset, const int32_t* bases) {
-    ClassPrinter* printer = static_cast<ClassPrinter*>(context);
-    if (printer->printed == printer->limit) {
-        printer->more = true;
-        return false;
-    }
-    const std::string line = printer->json
-                                 ? class_match_json(*printer->rom, offset, *printer->search, bases)
-                                 : class_match_line(*printer->rom, offset, *printer->search, bases);
-    std::fprintf(printer->out, "%s\n", line.c_str());
-    printer->printed++;
-    return true;
-}
-} // namespace
-
 int print_class_matches(const std::string& rom_path, const std::string& what, const RomView& rom,
                         const ClassSearch& search, const ClassQuery& query, bool all, bool json,
                         FILE* out, FILE* err) {
     if (is_weak_query(query)) std::fputs(WEAK_TEXT_WARNING, err);
-    ClassPrinter printer = {&rom, &search, json, all ? UINT64_MAX : uint64_t(MAX_MATCHES),
-                            out,  0,       false};
-    class_scan(rom, query, print_match, &printer);
+    bool table_full = false;
+    const uint64_t printed = class_search_lines(rom, search, query, SearchOutput{all, json},
+                                                print_line_to_file, out, &table_full);
     std::fflush(out);
-    if (printer.more) std::fputs(TABLE_FULL_WARNING, err);
-    if (printer.printed == 0) report(err, rom_path, "no match of " + what);
+    if (table_full) std::fputs(TABLE_FULL_WARNING, err);
+    if (printed == 0) report(err, rom_path, "no match of " + what);
     return TOOL_EXIT_OK;
 }
 

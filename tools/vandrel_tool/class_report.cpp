@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "search/char_classes.h"
+#include "search/match_table.h"
 #include "search/utf8_text.h"
 #include "tools/vandrel_tool/match_report.h"
 
@@ -107,6 +108,43 @@ bool find_nth_class_match(const RomView& rom, const ClassQuery& query, uint64_t 
     if (nth.seen < n) return false;
     *found = nth.found;
     return true;
+}
+
+namespace {
+struct ClassLineMaker {
+    const RomView* rom;
+    const ClassSearch* search;
+    bool json;
+    uint64_t limit; // lines made at most; one more match found sets `more`
+    LineSink sink;
+    void* context;
+    uint64_t made;
+    bool more;
+};
+
+bool make_class_line(void* context, uint32_t offset, const int32_t* bases) {
+    ClassLineMaker* maker = static_cast<ClassLineMaker*>(context);
+    if (maker->made == maker->limit) {
+        maker->more = true;
+        return false;
+    }
+    const std::string line = maker->json
+                                 ? class_match_json(*maker->rom, offset, *maker->search, bases)
+                                 : class_match_line(*maker->rom, offset, *maker->search, bases);
+    maker->sink(maker->context, line);
+    maker->made++;
+    return true;
+}
+} // namespace
+
+uint64_t class_search_lines(const RomView& rom, const ClassSearch& search, const ClassQuery& query,
+                            const SearchOutput& output, LineSink sink, void* context,
+                            bool* table_full) {
+    const uint64_t limit = output.all ? UINT64_MAX : uint64_t(MAX_MATCHES);
+    ClassLineMaker maker = {&rom, &search, output.json, limit, sink, context, 0, false};
+    class_scan(rom, query, make_class_line, &maker);
+    *table_full = maker.more;
+    return maker.made;
 }
 
 std::string class_match_json(const RomView& rom, uint32_t offset, const ClassSearch& search,

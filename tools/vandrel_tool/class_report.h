@@ -8,8 +8,9 @@
 #include "rom/rom_view.h"
 #include "search/class_lines.h"
 #include "search/class_search.h"
+#include "tools/vandrel_tool/match_report.h"
 
-// What `search`, `table` and `hex --match` take beyond the text.
+// What `search` (and so `grep`), `table` and `hex --match` take beyond the text.
 struct ClassOptions {
     std::string kana = "none"; // --kana
     std::string classes_path;  // --classes, empty for none
@@ -40,6 +41,15 @@ struct FoundClassMatch {
 // *count then saying how many there are.
 bool find_nth_class_match(const RomView& rom, const ClassQuery& query, uint64_t n,
                           FoundClassMatch* found, uint64_t* count);
+
+// The lines `search` prints for one image with the widened search, in order, each handed to
+// the sink without its line break: class_match_line (class_match_json with output.json) for
+// the first MAX_MATCHES matches, or for every one with output.all. *table_full tells that
+// more than MAX_MATCHES exist and only the first were listed. The weak-text warning is the
+// caller's. Returns the lines.
+uint64_t class_search_lines(const RomView& rom, const ClassSearch& search, const ClassQuery& query,
+                            const SearchOutput& output, LineSink sink, void* context,
+                            bool* table_full);
 
 // {"offset":16,"units":"16be","bases":{"a":null,"ぁ":33439,...},"bytes":"82 B3 ...",
 //  "relative_text":"さくら."}: every class of the search under its name, null without a base.

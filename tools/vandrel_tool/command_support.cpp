@@ -34,6 +34,10 @@ bool open_rom(const std::string& path, bool deinterleave, LoadedRom* rom, FILE* 
     return true;
 }
 
+void print_line_to_file(void* file, const std::string& line) {
+    std::fprintf(static_cast<FILE*>(file), "%s\n", line.c_str());
+}
+
 uint64_t search_image(const ToolOptions& options, const RomView& rom, MatchTable* table,
                       LineSink sink, void* context, bool* table_full) {
     return search_image_lines(rom, options.text, SearchOutput{options.all, options.json}, table,

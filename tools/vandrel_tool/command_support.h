@@ -33,6 +33,9 @@ struct LoadedRom {
 // reported and left as it is, since a tool cannot ask.
 bool open_rom(const std::string& path, bool deinterleave, LoadedRom* rom, FILE* err);
 
+// A LineSink that prints each line, with its line break, to the FILE* the context is.
+void print_line_to_file(void* file, const std::string& line);
+
 // The lines search prints for one image with the options it was given (search_image_lines
 // with them), each handed to the sink; *table_full as there. search runs it on the ROM, grep
 // on every file, so both print the same. Returns the lines.

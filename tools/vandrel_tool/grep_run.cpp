@@ -6,10 +6,9 @@
 #include <unistd.h>
 
 #include "fileio/terminal_text.h"
+#include "tools/vandrel_tool/command_support.h"
 
 namespace {
-
-const char WEAK_TEXT_WARNING[] = "Warning: This string may produce too many matches!\n";
 
 // How often the progress line may change: often enough to look alive, rarely enough that
 // drawing it costs nothing.
@@ -56,11 +55,9 @@ void take_result(void* context, size_t index, const ItemResult& result) {
 
 } // namespace
 
-int run_grep(const std::string& text, const GrepSettings& settings,
-             const std::vector<std::string>& paths, FILE* out, FILE* err) {
-    TextAnalysis analysis;
-    analyse_text(text.c_str(), &analysis);
-    if (is_weak_text(analysis)) std::fputs(WEAK_TEXT_WARNING, err);
+int run_grep(bool weak_text, const GrepSettings& settings, const std::vector<std::string>& paths,
+             FILE* out, FILE* err) {
+    if (weak_text) std::fputs(WEAK_TEXT_WARNING, err);
     std::vector<CollectionItem> items;
     std::vector<CollectionProblem> problems;
     list_collection(paths, &items, &problems);

@@ -15,6 +15,7 @@ enum GrepExit {
 
 // Searches everything `paths` names with every core. Lines go to out as they come, in the
 // order of the paths; problems and notes to err, and a progress line too when err is a
-// terminal. TEXT is only looked at for the warning about short texts. Returns a GrepExit.
-int run_grep(const std::string& text, const GrepSettings& settings,
-             const std::vector<std::string>& paths, FILE* out, FILE* err);
+// terminal. A weak text (three or fewer letters, digits or class members) is warned about
+// once, first. Returns a GrepExit.
+int run_grep(bool weak_text, const GrepSettings& settings, const std::vector<std::string>& paths,
+             FILE* out, FILE* err);

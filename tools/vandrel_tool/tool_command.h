@@ -59,8 +59,9 @@ CLI::Option* add_value_option(CLI::App* command, const char* names, std::string*
 CLI::Option* add_flag_option(CLI::App* command, const char* names, bool* value);
 // --deinterleave, shared by every command that loads a ROM.
 void add_deinterleave_option(CLI::App* command, ToolOptions* options);
-// --kana, --classes and --units, shared by search, table and hex.
+// --kana, --classes and --units, shared by search (and so grep), table and hex.
 void add_class_options(CLI::App* command, ClassOptions* options);
-// Every option of search (--all, --json, --deinterleave), declared once for search and for
-// grep, which takes them all: an option added here reaches both.
-void add_search_options(CLI::App* command, ToolOptions* options);
+// Every option of search (--all, --json, --deinterleave, and add_class_options' --kana,
+// --classes and --units into *classes), declared once for search and for grep, which takes
+// them all: an option added here reaches both.
+void add_search_options(CLI::App* command, ToolOptions* options, ClassOptions* classes);

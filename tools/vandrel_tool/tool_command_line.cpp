@@ -99,10 +99,11 @@ void add_class_options(CLI::App* command, ClassOptions* options) {
     add_value_option(command, "--units", &options->units);
 }
 
-void add_search_options(CLI::App* command, ToolOptions* options) {
+void add_search_options(CLI::App* command, ToolOptions* options, ClassOptions* classes) {
     add_flag_option(command, "--all", &options->all);
     add_flag_option(command, "--json", &options->json);
     add_deinterleave_option(command, options);
+    add_class_options(command, classes);
 }
 
 bool parse_tool_command_line(int argc, const char* const* argv, ToolOptions* options,

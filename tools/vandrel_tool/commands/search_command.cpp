@@ -48,10 +48,6 @@ const char SEARCH_HELP[] =
     "Matches are numbered from 1 in this order; hex --match and table --match count the same\n"
     "way.\n";
 
-void print_line(void* context, const std::string& line) {
-    std::fprintf(static_cast<FILE*>(context), "%s\n", line.c_str());
-}
-
 int run_search(const ToolOptions& options, FILE* out, FILE* err) {
     LoadedRom rom;
     if (!open_rom(options.rom_path, options.deinterleave, &rom, err)) return TOOL_EXIT_INPUT;
@@ -61,7 +57,7 @@ int run_search(const ToolOptions& options, FILE* out, FILE* err) {
     std::unique_ptr<MatchTable> table(new MatchTable);
     bool table_full = false;
     const uint64_t printed =
-        search_image(options, rom.view(), table.get(), print_line, out, &table_full);
+        search_image(options, rom.view(), table.get(), print_line_to_file, out, &table_full);
     std::fflush(out);
     if (table_full) std::fputs(TABLE_FULL_WARNING, err);
     if (printed == 0) report(err, options.rom_path, "no match of \"" + options.text + "\"");
@@ -89,9 +85,8 @@ DeclaredCommand declare_search(CLI::App* command, ToolOptions* options) {
         add_positional(command, "ROM", &options->rom_path),
         add_positional(command, "TEXT", &options->text),
     };
-    add_search_options(command, options);
     auto classes = std::make_shared<ClassOptions>();
-    add_class_options(command, classes.get());
+    add_search_options(command, options, classes.get());
     DeclaredCommand declared;
     declared.check = [positionals, options, classes](std::string* error) {
         return check_missing(missing_positionals(positionals), error) &&
