@@ -358,6 +358,41 @@ TEST(ScriptInsert, EveryPointerReadsItsScriptStringAfterAnyEditOfSharedTails) {
     EXPECT_GT(inserted, 50) << "many edits fit the space the strings used";
 }
 
+TEST(ScriptInsert, PackingAnewSkipsPlacesANarrowPointerCannotReach) {
+    // Two-byte pointers reach no further than 0xFFFF. Seven B's at 0xFFF0 and seven A's at
+    // 0xFFF8 have pointers; nineteen C's at 0x10000 have none.
+    const TextTable table = table_of(TABLE);
+    std::vector<uint8_t> rom = {0xF0, 0xFF, 0xF8, 0xFF};
+    rom.resize(0xFFF0, 0xEE);
+    rom.insert(rom.end(), 7, 0x42), rom.push_back(0);
+    rom.insert(rom.end(), 7, 0x41), rom.push_back(0);
+    rom.insert(rom.end(), 19, 0x43), rom.push_back(0);
+    rom.resize(0x10040, 0xEE);
+    PointerTable pointers = linear_pointers(rom);
+    pointers.count = 2;
+    std::vector<uint8_t> out;
+    std::string error;
+    std::vector<MovedString> moved;
+    // Nine B's leave 8 + 6 bytes free below 0x10000 and 18 above, where #0 cannot lead:
+    // packed anew, both fit below.
+    const std::string longer = "@00FFF0 #0\n" + std::string(9, 'B');
+    ASSERT_TRUE(insert_script(table, script_of(table, longer + "\n@00FFF8 #1\nA\n@010000\nC\n"),
+                              &pointers, rom.data(), rom.size(), &out, &error, &moved))
+        << error;
+    EXPECT_EQ(pointed_texts(table, out, pointers),
+              (std::vector<std::string>{std::string(9, 'B'), "A"}));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].line, 3);
+    EXPECT_EQ(moved[0].to, 0xFFFAu);
+    // Six A's as well: 17 bytes for the 16 within reach.
+    EXPECT_FALSE(insert_script(table,
+                               script_of(table, longer + "\n@00FFF8 #1\nAAAAAA\n@010000\nC\n"),
+                               &pointers, rom.data(), rom.size(), &out, &error));
+    EXPECT_EQ(error, "line 3: no free run of 7 bytes that its pointers reach is left for this "
+                     "string: the strings that can move need 17 bytes and 34 are free, but in "
+                     "pieces of 16 and 18 bytes; shorten it or another string");
+}
+
 TEST(ScriptInsert, AScriptOfEveryStringGoesInWheneverItFitsTheSpaceTheStringsUsed) {
     // Five strings side by side, all in the script with their pointers, each rewritten at
     // random: the space they used is one run, so insert succeeds exactly when the new
