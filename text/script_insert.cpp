@@ -159,14 +159,22 @@ Placed place_first_fit(std::vector<Span>* runs, Placement* place, const PointerT
     return long_enough ? Placed::OUT_OF_REACH : Placed::NO_RUN;
 }
 
-std::string shortfall_text(uint64_t needed, uint64_t available,
-                           const std::vector<Placement*>& moving) {
-    std::string text = "the moved strings need " + bytes_text(needed) +
-                       " but the space the original strings used holds " + bytes_text(available) +
-                       " free: " + bytes_text(needed - available) + " short";
-    for (const Placement* place : moving)
-        text += why_moved(*place);
-    return text;
+// The bytes the strings need and the runs hold; false, naming the shortfall, when they do
+// not hold them.
+bool total_fits(const std::vector<Placement*>& strings, const std::vector<Span>& runs,
+                uint64_t* needed, uint64_t* available, std::string* error) {
+    *needed = *available = 0;
+    for (const Placement* place : strings)
+        *needed += place->bytes.size();
+    for (const Span& run : runs)
+        *available += run.end - run.start;
+    if (*needed <= *available) return true;
+    *error = "the moved strings need " + bytes_text(*needed) +
+             " but the space the original strings used holds " + bytes_text(*available) +
+             " free: " + bytes_text(*needed - *available) + " short";
+    for (const Placement* place : strings)
+        *error += why_moved(*place);
+    return false;
 }
 
 // "14, 3 and 7 bytes", in file order; the first eight of a longer list.
@@ -215,14 +223,7 @@ bool repack(std::vector<Placement>* places, const KeptBytes& kept, const Pointer
     std::vector<Span> runs = subtract(freed, taken);
     const std::vector<Span> pieces = runs;
     uint64_t needed = 0, available = 0;
-    for (const Placement* place : pool)
-        needed += place->bytes.size();
-    for (const Span& run : runs)
-        available += run.end - run.start;
-    if (needed > available) {
-        *error = shortfall_text(needed, available, pool);
-        return false;
-    }
+    if (!total_fits(pool, runs, &needed, &available, error)) return false;
     std::stable_sort(pool.begin(), pool.end(), [](const Placement* a, const Placement* b) {
         if (a->bytes.size() != b->bytes.size()) return a->bytes.size() > b->bytes.size();
         return a->string->line < b->string->line;
@@ -423,17 +424,10 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
     std::stable_sort(moving.begin(), moving.end(), [](const Placement* a, const Placement* b) {
         return a->string->line < b->string->line;
     });
-    uint64_t needed = 0, available = 0;
-    for (const Placement* place : moving)
-        needed += place->bytes.size();
-    for (const Span& span : free_space)
-        available += span.end - span.start;
     // Moving more strings frees as much as they need, so a shortfall here is one for any
     // packing.
-    if (needed > available) {
-        *error = shortfall_text(needed, available, moving);
-        return false;
-    }
+    uint64_t needed = 0, available = 0;
+    if (!total_fits(moving, free_space, &needed, &available, error)) return false;
     for (Placement* place : moving) {
         if (place_first_fit(&free_space, place, *pointers, original, size) == Placed::YES) continue;
         // The free space is in pieces: pack every string that may move anew.

@@ -409,10 +409,8 @@ TEST(ScriptInsert, AScriptOfEveryStringGoesInWheneverItFitsTheSpaceTheStringsUse
         area += originals[k].size() + 1;
     }
     rom.resize(0x30, 0xEE);
-    const PointerTable pointers = {make_address_map(MAP_LINEAR, rom.data(), rom.size(), 0, 0),
-                                   {2, POINTER_LITTLE},
-                                   0,
-                                   uint32_t(originals.size())};
+    PointerTable pointers = linear_pointers(rom);
+    pointers.count = uint32_t(originals.size());
     std::mt19937 random(41);
     int inserted = 0;
     for (int round = 0; round < 400; round++) {
