@@ -211,7 +211,7 @@ bool repack(std::vector<Placement>* places, const KeptBytes& kept, const Pointer
             }
             freed.push_back({start, start + place.room});
             pool.push_back(&place);
-        } else if (!place.unchanged) { // fits its room and shares nothing, or insert has failed
+        } else if (!place.unchanged) { // no pointers: it fits its room and shares nothing
             taken.push_back({start, start + place.bytes.size()});
             freed.push_back({start + place.bytes.size(), start + place.room});
         }
