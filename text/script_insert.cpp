@@ -55,11 +55,14 @@ std::vector<Span> subtract(std::vector<Span> free, std::vector<Span> used) {
 struct Kept {
     Span span;
     std::string what; // "the unchanged string at 0x000010 (line 1)"
+    int line;         // the unchanged string's line; 0 for a pointer the script leaves out
 };
 
 class KeptBytes {
   public:
-    void add(Span span, std::string what) { kept_.push_back({span, std::move(what)}); }
+    void add(Span span, std::string what, int line) {
+        kept_.push_back({span, std::move(what), line});
+    }
     // Call once, after the last add.
     void seal() {
         std::sort(kept_.begin(), kept_.end(),
@@ -69,6 +72,16 @@ class KeptBytes {
                 k && kept_[furthest_[k - 1]].span.end >= kept_[k].span.end ? furthest_[k - 1] : k);
     }
     const std::vector<Kept>& all() const { return kept_; }
+    // The lines of the unchanged strings whose bytes no other kept bytes overlap: nothing
+    // but their own pointers reads them.
+    std::vector<int> lines_alone() const {
+        std::vector<int> lines;
+        for (size_t k = 0; k < kept_.size(); k++)
+            if (kept_[k].line && (!k || kept_[furthest_[k - 1]].span.end <= kept_[k].span.start) &&
+                (k + 1 == kept_.size() || kept_[k + 1].span.start >= kept_[k].span.end))
+                lines.push_back(kept_[k].line);
+        return lines;
+    }
     // A kept span that [start, end) overlaps, or null.
     const Kept* overlapping(uint64_t start, uint64_t end) const {
         const auto after =
@@ -87,13 +100,14 @@ class KeptBytes {
 // What insert knows of one string of the script.
 struct Placement {
     const ScriptString* string;
-    size_t room;               // bytes the original spans, up to the next string of the script
-    size_t original;           // bytes the original spans with no next string in the way
-    bool unchanged;            // text and end as the original: its bytes stay as they are
-    std::string bytes;         // encoded, end token included (changed strings only)
-    uint64_t placed_at;        // where the bytes go
-    const Kept* shares;        // kept bytes that writing it in place would change
-    std::vector<int> pointers; // its header's, and those the script leaves out that lead here
+    size_t room;                  // bytes the original spans, up to the next string of the script
+    size_t original;              // bytes the original spans with no next string in the way
+    bool unchanged;               // text and end as the original: its bytes stay as they are
+    std::string bytes;            // encoded, end token included (changed strings only)
+    uint64_t placed_at;           // where the bytes go
+    const Kept* shares;           // kept bytes that writing it in place would change
+    std::vector<int> pointers;    // its header's, and those the script leaves out that lead here
+    std::vector<uint32_t> values; // what they hold once it is placed elsewhere
 };
 
 // "; line 4 moves because written in place it would change the unchanged string at ..."
@@ -101,6 +115,131 @@ std::string why_moved(const Placement& place) {
     if (!place.shares) return "";
     return "; line " + std::to_string(place.string->line) +
            " moves because written in place it would change " + place.shares->what;
+}
+
+// The values `place`'s pointers hold to lead to `at`; false when one of them cannot (a narrow
+// pointer and a place out of its reach).
+bool values_leading_to(const PointerTable& pointers, const uint8_t* original, size_t size,
+                       const Placement& place, uint64_t at, std::vector<uint32_t>* values) {
+    values->clear();
+    for (int pointer : place.pointers) {
+        const uint64_t where =
+            uint64_t(pointers.table_offset) + uint64_t(pointer) * pointers.format.width;
+        uint32_t old_value = 0, value = 0;
+        read_pointer(original, size, size_t(where), pointers.format, &old_value);
+        if (!pointer_value_for(pointers.map, uint32_t(at), pointers.format.width, uint32_t(where),
+                               old_value, &value))
+            return false;
+        values->push_back(value);
+    }
+    return true;
+}
+
+enum class Placed { YES, NO_RUN, OUT_OF_REACH };
+
+// Puts `place` at the start (or else the end) of the first of `runs` that holds it where its
+// pointers reach, and takes its bytes from that run.
+Placed place_first_fit(std::vector<Span>* runs, Placement* place, const PointerTable& pointers,
+                       const uint8_t* original, size_t size) {
+    const uint64_t length = place->bytes.size();
+    bool long_enough = false;
+    for (Span& run : *runs) {
+        if (run.end - run.start < length) continue;
+        long_enough = true;
+        for (const uint64_t at : {run.start, run.end - length}) {
+            if (!values_leading_to(pointers, original, size, *place, at, &place->values)) continue;
+            place->placed_at = at;
+            if (at == run.start)
+                run.start += length;
+            else
+                run.end -= length;
+            return Placed::YES;
+        }
+    }
+    return long_enough ? Placed::OUT_OF_REACH : Placed::NO_RUN;
+}
+
+// The bytes the strings need and the runs hold; false, naming the shortfall, when they do
+// not hold them.
+bool total_fits(const std::vector<Placement*>& strings, const std::vector<Span>& runs,
+                uint64_t* needed, uint64_t* available, std::string* error) {
+    *needed = *available = 0;
+    for (const Placement* place : strings)
+        *needed += place->bytes.size();
+    for (const Span& run : runs)
+        *available += run.end - run.start;
+    if (*needed <= *available) return true;
+    *error = "the moved strings need " + bytes_text(*needed) +
+             " but the space the original strings used holds " + bytes_text(*available) +
+             " free: " + bytes_text(*needed - *available) + " short";
+    for (const Placement* place : strings)
+        *error += why_moved(*place);
+    return false;
+}
+
+// "14, 3 and 7 bytes", in file order; the first eight of a longer list.
+std::string pieces_text(const std::vector<Span>& runs) {
+    constexpr size_t SHOWN = 8;
+    std::string text;
+    for (size_t k = 0; k < runs.size() && k < SHOWN; k++) {
+        if (k) text += k + 1 == runs.size() ? " and " : ", ";
+        text += std::to_string(runs[k].end - runs[k].start);
+    }
+    if (runs.size() > SHOWN) text += " and " + std::to_string(runs.size() - SHOWN) + " more";
+    return text + " bytes";
+}
+
+// Every string that may move (it has pointers, and is changed, or unchanged with no other
+// string or left-out pointer reading its bytes) placed afresh, largest first, into the space
+// those strings used and what the others leave free. Strings that stay keep their place.
+bool repack(std::vector<Placement>* places, const KeptBytes& kept, const PointerTable& pointers,
+            const uint8_t* original, size_t size, std::string* error) {
+    std::vector<int> alone = kept.lines_alone(), moving_unchanged;
+    std::sort(alone.begin(), alone.end());
+    std::vector<Span> freed, taken;
+    std::vector<Placement*> pool;
+    for (Placement& place : *places) {
+        const uint64_t start = place.string->offset;
+        place.placed_at = start;
+        if (!place.pointers.empty() &&
+            (!place.unchanged ||
+             (place.room == place.original &&
+              std::binary_search(alone.begin(), alone.end(), place.string->line)))) {
+            if (place.unchanged) {
+                place.bytes.assign(original + start, original + start + place.original);
+                moving_unchanged.push_back(place.string->line);
+            }
+            freed.push_back({start, start + place.room});
+            pool.push_back(&place);
+        } else if (!place.unchanged) { // no pointers: it fits its room and shares nothing
+            taken.push_back({start, start + place.bytes.size()});
+            freed.push_back({start + place.bytes.size(), start + place.room});
+        }
+    }
+    std::sort(moving_unchanged.begin(), moving_unchanged.end());
+    for (const Kept& bytes : kept.all())
+        if (!std::binary_search(moving_unchanged.begin(), moving_unchanged.end(), bytes.line))
+            taken.push_back(bytes.span);
+    std::vector<Span> runs = subtract(freed, taken);
+    const std::vector<Span> pieces = runs;
+    uint64_t needed = 0, available = 0;
+    if (!total_fits(pool, runs, &needed, &available, error)) return false;
+    std::stable_sort(pool.begin(), pool.end(), [](const Placement* a, const Placement* b) {
+        if (a->bytes.size() != b->bytes.size()) return a->bytes.size() > b->bytes.size();
+        return a->string->line < b->string->line;
+    });
+    for (Placement* place : pool) {
+        const Placed failed = place_first_fit(&runs, place, pointers, original, size);
+        if (failed == Placed::YES) continue;
+        *error = line_text(place->string->line) + "no free run of " +
+                 bytes_text(place->bytes.size()) +
+                 (failed == Placed::OUT_OF_REACH ? " that its pointers reach" : "") +
+                 " is left for this string: the strings that can move need " + bytes_text(needed) +
+                 " and " + std::to_string(available) + " are free, but in pieces of " +
+                 pieces_text(pieces) + "; shorten it or another string" + why_moved(*place);
+        return false;
+    }
+    return true;
 }
 
 bool check_pointers(const ScriptString& string, const PointerTable& pointers,
@@ -185,7 +324,7 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
             return false;
         }
         if (pointers && !check_pointers(string, *pointers, targets, error)) return false;
-        places.push_back({&string, 0, 0, false, "", string.offset, nullptr, string.pointers});
+        places.push_back({&string, 0, 0, false, "", string.offset, nullptr, string.pointers, {}});
     }
     std::stable_sort(places.begin(), places.end(), [](const Placement& a, const Placement& b) {
         return a.string->offset < b.string->offset;
@@ -217,9 +356,10 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
     for (const Placement& place : places) {
         const uint64_t start = place.string->offset;
         if (place.unchanged)
-            kept.add({start, start + place.original}, "the unchanged string at " +
-                                                          hex_offset(start) + " (line " +
-                                                          std::to_string(place.string->line) + ")");
+            kept.add({start, start + place.original},
+                     "the unchanged string at " + hex_offset(start) + " (line " +
+                         std::to_string(place.string->line) + ")",
+                     place.string->line);
     }
     if (pointers) {
         std::vector<bool> named(targets.size(), false);
@@ -240,12 +380,14 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
             decode_script_string(table, original, size, targets[k], size, &length);
             kept.add({targets[k], targets[k] + length},
                      "the string at " + hex_offset(targets[k]) + " that pointer #" +
-                         std::to_string(k) + " leads to, which the script leaves out");
+                         std::to_string(k) + " leads to, which the script leaves out",
+                     0);
         }
     }
     kept.seal();
 
-    // Strings that stay where they are; the others need pointers to move.
+    // First the small patch: strings that fit their room stay, the others move, first fit in
+    // the script's order, into what is free.
     std::vector<Span> freed, taken;
     for (const Kept& bytes : kept.all())
         taken.push_back(bytes.span);
@@ -282,62 +424,41 @@ bool insert_script(const TextTable& table, const std::vector<ScriptString>& stri
     std::stable_sort(moving.begin(), moving.end(), [](const Placement* a, const Placement* b) {
         return a->string->line < b->string->line;
     });
+    // Moving more strings frees as much as they need, so a shortfall here is one for any
+    // packing.
     uint64_t needed = 0, available = 0;
-    for (const Placement* place : moving)
-        needed += place->bytes.size();
-    for (const Span& span : free_space)
-        available += span.end - span.start;
-    if (needed > available) {
-        *error = "the moved strings need " + bytes_text(needed) +
-                 " but the space the original "
-                 "strings used holds " +
-                 bytes_text(available) + " free: " + bytes_text(needed - available) + " short";
-        for (const Placement* place : moving)
-            *error += why_moved(*place);
-        return false;
-    }
+    if (!total_fits(moving, free_space, &needed, &available, error)) return false;
     for (Placement* place : moving) {
-        auto fits = std::find_if(free_space.begin(), free_space.end(), [&](const Span& span) {
-            return span.end - span.start >= place->bytes.size();
-        });
-        if (fits == free_space.end()) {
-            *error = line_text(place->string->line) + "no free run of " +
-                     bytes_text(place->bytes.size()) + " is left for this string (" +
-                     bytes_text(available) + " free in pieces): shorten it or another string" +
-                     why_moved(*place);
-            return false;
-        }
-        place->placed_at = fits->start;
-        fits->start += place->bytes.size();
-        available -= place->bytes.size();
+        if (place_first_fit(&free_space, place, *pointers, original, size) == Placed::YES) continue;
+        // The free space is in pieces: pack every string that may move anew.
+        if (!repack(&places, kept, *pointers, original, size, error)) return false;
+        break;
     }
 
     rom->assign(original, original + size);
+    std::vector<const Placement*> moved_places;
     for (const Placement& place : places) {
-        if (place.unchanged) continue;
+        const bool moves = place.placed_at != place.string->offset;
+        if (place.unchanged && !moves) continue;
         std::memcpy(rom->data() + place.placed_at, place.bytes.data(), place.bytes.size());
+        if (moves) moved_places.push_back(&place);
     }
+    std::stable_sort(
+        moved_places.begin(), moved_places.end(),
+        [](const Placement* a, const Placement* b) { return a->string->line < b->string->line; });
     std::vector<MovedString> moves;
-    for (const Placement* place : moving) {
-        moves.push_back({place->string->line,
-                         place->string->offset,
-                         uint32_t(place->placed_at),
-                         place->pointers,
-                         {}});
-        for (int pointer : place->pointers) {
-            const uint64_t at =
-                uint64_t(pointers->table_offset) + uint64_t(pointer) * pointers->format.width;
-            uint32_t old_value = 0, value = 0;
-            read_pointer(original, size, size_t(at), pointers->format, &old_value);
-            if (!pointer_value_for(pointers->map, uint32_t(place->placed_at),
-                                   pointers->format.width, uint32_t(at), old_value, &value) ||
-                !write_pointer(rom->data(), size, size_t(at), pointers->format, value)) {
-                *error = line_text(place->string->line) + "pointer #" + std::to_string(pointer) +
-                         " cannot point to " + hex_offset(place->placed_at) +
-                         ", where the string would move";
+    for (const Placement* place : moved_places) {
+        moves.push_back({place->string->line, place->string->offset, uint32_t(place->placed_at),
+                         place->pointers, place->values});
+        for (size_t k = 0; k < place->pointers.size(); k++) {
+            const uint64_t at = uint64_t(pointers->table_offset) +
+                                uint64_t(place->pointers[k]) * pointers->format.width;
+            if (!write_pointer(rom->data(), size, size_t(at), pointers->format, place->values[k])) {
+                *error = line_text(place->string->line) + "pointer #" +
+                         std::to_string(place->pointers[k]) + " cannot point to " +
+                         hex_offset(place->placed_at) + ", where the string would move";
                 return false;
             }
-            moves.back().values.push_back(value);
         }
     }
     if (moved) *moved = std::move(moves);

@@ -39,12 +39,17 @@ struct MovedString {
 // ROM back byte for byte. A changed string goes where it was when it fits the original's
 // room; otherwise, without pointers, it is an error naming its line and by how many bytes it
 // is too long. With pointers, strings whose header lists them (#K) and that no longer fit are
-// moved into the space the original strings used and no string uses now, and their pointers
-// rewritten; a script that needs more space than there is names the shortfall. A changed
-// string that fits its room but would write over bytes another string still reads (an
-// unchanged string whose tail it is, or the string of a pointer the script leaves out) is
-// treated as one that no longer fits, so every pointer reads its own string. *moved, when
-// given, lists the strings that moved in the script's order.
+// moved, first fit in the script's order, into the space the original strings used and no
+// string uses now, and their pointers rewritten. When the free space is in pieces that do not
+// hold them, every string that may move is packed afresh, largest first, into the space those
+// strings used and what is free: a changed string with pointers, or an unchanged one with
+// pointers whose bytes nothing else reads; places its narrow pointers cannot reach are
+// skipped. A script that needs more space than there is names the shortfall; one that fits
+// in total but not even so says so with the free pieces' sizes. A changed string that fits
+// its room but would write over bytes another string still reads (an unchanged string whose
+// tail it is, or the string of a pointer the script leaves out) is treated as one that no
+// longer fits, so every pointer reads its own string. *moved, when given, lists every string
+// that moved in the script's order.
 bool insert_script(const TextTable& table, const std::vector<ScriptString>& strings,
                    const PointerTable* pointers, const uint8_t* original, size_t size,
                    std::vector<uint8_t>* rom, std::string* error,

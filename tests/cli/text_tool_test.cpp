@@ -141,6 +141,39 @@ TEST(ToolInsert, ALongerStringMovesAndItsPointerIsRewritten) {
     EXPECT_EQ(file_text(files().rom), image());
 }
 
+TEST(ToolInsert, StringsThatFitOnlyInTotalArePackedAnewAndEveryMoveIsTold) {
+    const std::string script = files().path("packed.txt"), out = files().path("packed.bin");
+    // "Bye Bye" needs 8 bytes; with "H" and "the" in place the free space is 5 + 4 bytes, so
+    // all three are packed anew into the 13 bytes they used, the longest first.
+    write_file(script, "@000010 #0\nH\n@000013 #1\nBye Bye\n@000017 #2\nthe\n");
+    ToolRun run = run_tool({"insert", files().rom, script, "--table", files().table, "-o", out,
+                            "--pointers", "0", "--count", "3", "--width", "2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "line 1: the string at 0x000010 moved to 0x000018; pointer #0 now holds "
+                       "$0018\n"
+                       "line 3: the string at 0x000013 moved to 0x000010; pointer #1 now holds "
+                       "$0010\n"
+                       "line 5: the string at 0x000017 moved to 0x00001A; pointer #2 now holds "
+                       "$001A\n" +
+                           out + ": 48 bytes\n");
+    std::string expected = image();
+    expected[0] = '\x18', expected[2] = '\x10', expected[4] = '\x1A';
+    expected.replace(0x10, 12, "\x42\x79\x65\x20\x42\x79\x65\xFF\x48\xFF\xA0\xFF", 12);
+    EXPECT_EQ(file_text(out), expected);
+
+    // Without pointer #2 "the" cannot move, and splits the space into 7 and 4 bytes.
+    const std::string split = files().path("split.bin");
+    write_file(script, "@000010 #0\nH\n@000013 #1\nBye Bye\n@000017\nthe\n");
+    run = run_tool({"insert", files().rom, script, "--table", files().table, "-o", split,
+                    "--pointers", "0", "--count", "2", "--width", "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vandrel-tool: " + script +
+                           ": line 3: no free run of 8 bytes is left for this string: the strings "
+                           "that can move need 10 bytes and 11 are free, but in pieces of 7 and "
+                           "4 bytes; shorten it or another string\n");
+    EXPECT_FALSE(fs::exists(split));
+}
+
 TEST(ToolInsert, TooLongStringsAreErrorsNamingLineAndBytes) {
     const std::string script = files().path("long.txt"), out = files().path("long.bin");
     write_file(script, "@000013\nBye\n@000010\nHey\n");

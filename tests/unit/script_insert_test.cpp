@@ -230,6 +230,87 @@ TEST(ScriptInsert, AChangedStringThatSharesBytesAndCannotMoveIsAnErrorNamingBoth
                      "script leaves out");
 }
 
+// Three strings and a table of pointers to those of `pointed`: 13 B's at 0x10 (14 bytes with
+// its end), "AAAAA" at 0x1E and nine C's at 0x24, then 0xEE to 0x30.
+std::vector<uint8_t> three_runs_image(const std::vector<uint8_t>& pointed) {
+    std::vector<uint8_t> rom;
+    for (uint8_t target : pointed)
+        rom.push_back(target), rom.push_back(0);
+    rom.resize(0x10, 0xEE);
+    rom.insert(rom.end(), 13, 0x42), rom.push_back(0);
+    rom.insert(rom.end(), 5, 0x41), rom.push_back(0);
+    rom.insert(rom.end(), 9, 0x43), rom.push_back(0);
+    rom.resize(0x30, 0xEE);
+    return rom;
+}
+
+TEST(ScriptInsert, StringsThatFitInTotalGoInEvenWhenTheFreeSpaceIsInPieces) {
+    const TextTable table = table_of(TABLE);
+    const std::vector<uint8_t> rom = three_runs_image({0x10, 0x1E, 0x24});
+    PointerTable pointers = linear_pointers(rom);
+    std::vector<uint8_t> out;
+    std::string error;
+    std::vector<MovedString> moved;
+    // The B's grow to 20 bytes; "AA" and "CC" fit their rooms. Left in place they leave
+    // 14 + 3 + 7 = 24 bytes free in three runs, none of 20: the strings are packed anew,
+    // largest first, into the 30 bytes all three used.
+    const std::string longer = std::string(19, 'B');
+    ASSERT_TRUE(insert_script(table,
+                              script_of(table, "@10 #0\n" + longer + "\n@1E #1\nAA\n@24 #2\nCC\n"),
+                              &pointers, rom.data(), rom.size(), &out, &error, &moved))
+        << error;
+    EXPECT_EQ(pointed_texts(table, out, pointers), (std::vector<std::string>{longer, "AA", "CC"}));
+    std::vector<uint8_t> expected = rom;
+    expected[0x02] = 0x24, expected[0x04] = 0x27; // pointers #1 and #2
+    std::fill(expected.begin() + 0x10, expected.begin() + 0x23, 0x42);
+    expected[0x23] = 0x00;
+    expected[0x24] = 0x41, expected[0x25] = 0x41, expected[0x26] = 0x00;
+    expected[0x27] = 0x43, expected[0x28] = 0x43, expected[0x29] = 0x00;
+    EXPECT_EQ(out, expected);
+    // Every string that moved is told; the B's stayed where they were.
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].line, 3);
+    EXPECT_EQ(moved[0].from, 0x1Eu);
+    EXPECT_EQ(moved[0].to, 0x24u);
+    EXPECT_EQ(moved[0].values, std::vector<uint32_t>{0x24});
+    EXPECT_EQ(moved[1].line, 5);
+    EXPECT_EQ(moved[1].from, 0x24u);
+    EXPECT_EQ(moved[1].to, 0x27u);
+    EXPECT_EQ(moved[1].values, std::vector<uint32_t>{0x27});
+
+    // An unchanged string with pointers moves too when that makes room.
+    ASSERT_TRUE(
+        insert_script(table, script_of(table, "@10 #0\n" + longer + "\n@1E #1\nAAAAA\n@24 #2\nC\n"),
+                      &pointers, rom.data(), rom.size(), &out, &error, &moved))
+        << error;
+    EXPECT_EQ(pointed_texts(table, out, pointers),
+              (std::vector<std::string>{longer, "AAAAA", "C"}));
+
+    // More than all of it: the shortfall is named.
+    EXPECT_FALSE(insert_script(
+        table, script_of(table, "@10 #0\n" + std::string(25, 'B') + "\n@1E #1\nAA\n@24 #2\nCC\n"),
+        &pointers, rom.data(), rom.size(), &out, &error));
+    EXPECT_EQ(error, "the moved strings need 26 bytes but the space the original strings used "
+                     "holds 24 bytes free: 2 bytes short");
+}
+
+TEST(ScriptInsert, AStringThatCannotMoveSplitsTheSpaceAndTheErrorGivesThePieces) {
+    const TextTable table = table_of(TABLE);
+    // No pointer leads to "AAAAA": it stays, and the space on either side of it (14 and 13
+    // bytes) holds 23 bytes of strings in total but not the 20 of the B's.
+    const std::vector<uint8_t> rom = three_runs_image({0x10, 0x24});
+    PointerTable pointers = linear_pointers(rom);
+    pointers.count = 2;
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_FALSE(insert_script(
+        table, script_of(table, "@10 #0\n" + std::string(19, 'B') + "\n@1E\nAA\n@24 #1\nCC\n"),
+        &pointers, rom.data(), rom.size(), &out, &error));
+    EXPECT_EQ(error, "line 1: no free run of 20 bytes is left for this string: the strings that "
+                     "can move need 23 bytes and 27 are free, but in pieces of 14 and 13 bytes; "
+                     "shorten it or another string");
+}
+
 TEST(ScriptInsert, EveryPointerReadsItsScriptStringAfterAnyEditOfSharedTails) {
     // Strings with tails that other pointers lead to, each edited at random (kept, shortened,
     // lengthened, left out of the script): whenever insert succeeds, every pointer of the
@@ -275,6 +356,93 @@ TEST(ScriptInsert, EveryPointerReadsItsScriptStringAfterAnyEditOfSharedTails) {
         EXPECT_EQ(pointed_texts(table, out, pointers), expected) << script;
     }
     EXPECT_GT(inserted, 50) << "many edits fit the space the strings used";
+}
+
+TEST(ScriptInsert, PackingAnewSkipsPlacesANarrowPointerCannotReach) {
+    // Two-byte pointers reach no further than 0xFFFF. Seven B's at 0xFFF0 and seven A's at
+    // 0xFFF8 have pointers; nineteen C's at 0x10000 have none.
+    const TextTable table = table_of(TABLE);
+    std::vector<uint8_t> rom = {0xF0, 0xFF, 0xF8, 0xFF};
+    rom.resize(0xFFF0, 0xEE);
+    rom.insert(rom.end(), 7, 0x42), rom.push_back(0);
+    rom.insert(rom.end(), 7, 0x41), rom.push_back(0);
+    rom.insert(rom.end(), 19, 0x43), rom.push_back(0);
+    rom.resize(0x10040, 0xEE);
+    PointerTable pointers = linear_pointers(rom);
+    pointers.count = 2;
+    std::vector<uint8_t> out;
+    std::string error;
+    std::vector<MovedString> moved;
+    // Nine B's leave 8 + 6 bytes free below 0x10000 and 18 above, where #0 cannot lead:
+    // packed anew, both fit below.
+    const std::string longer = "@00FFF0 #0\n" + std::string(9, 'B');
+    ASSERT_TRUE(insert_script(table, script_of(table, longer + "\n@00FFF8 #1\nA\n@010000\nC\n"),
+                              &pointers, rom.data(), rom.size(), &out, &error, &moved))
+        << error;
+    EXPECT_EQ(pointed_texts(table, out, pointers),
+              (std::vector<std::string>{std::string(9, 'B'), "A"}));
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].line, 3);
+    EXPECT_EQ(moved[0].to, 0xFFFAu);
+    // Six A's as well: 17 bytes for the 16 within reach.
+    EXPECT_FALSE(insert_script(table,
+                               script_of(table, longer + "\n@00FFF8 #1\nAAAAAA\n@010000\nC\n"),
+                               &pointers, rom.data(), rom.size(), &out, &error));
+    EXPECT_EQ(error, "line 3: no free run of 7 bytes that its pointers reach is left for this "
+                     "string: the strings that can move need 17 bytes and 34 are free, but in "
+                     "pieces of 16 and 18 bytes; shorten it or another string");
+}
+
+TEST(ScriptInsert, AScriptOfEveryStringGoesInWheneverItFitsTheSpaceTheStringsUsed) {
+    // Five strings side by side, all in the script with their pointers, each rewritten at
+    // random: the space they used is one run, so insert succeeds exactly when the new
+    // strings fit it in total, however the first fit would have cut it, and then every
+    // pointer reads its new text.
+    const TextTable table = table_of(TABLE);
+    const std::vector<std::string> originals = {"AB", "CDE", "A", "BBBB", "CC"};
+    std::vector<uint8_t> rom(0x10, 0xEE);
+    size_t area = 0;
+    for (size_t k = 0; k < originals.size(); k++) {
+        rom[2 * k] = uint8_t(rom.size()), rom[2 * k + 1] = 0;
+        rom.insert(rom.end(), originals[k].begin(), originals[k].end());
+        rom.push_back(0);
+        area += originals[k].size() + 1;
+    }
+    rom.resize(0x30, 0xEE);
+    PointerTable pointers = linear_pointers(rom);
+    pointers.count = uint32_t(originals.size());
+    std::mt19937 random(41);
+    int inserted = 0;
+    for (int round = 0; round < 400; round++) {
+        std::string script;
+        std::vector<std::string> expected;
+        size_t total = 0;
+        for (size_t k = 0; k < originals.size(); k++) {
+            std::string text = originals[k];
+            if (random() % 3) {
+                text.clear();
+                for (unsigned letters = random() % 7; letters; letters--)
+                    text += char('A' + random() % 5);
+            }
+            expected.push_back(text);
+            total += text.size() + 1;
+            char header[32];
+            std::snprintf(header, sizeof header, "@%02X #%zu\n", unsigned(rom[2 * k]), k);
+            script += header + text + "\n";
+        }
+        std::vector<uint8_t> out;
+        std::string error;
+        const bool done = insert_script(table, script_of(table, script), &pointers, rom.data(),
+                                        rom.size(), &out, &error);
+        EXPECT_EQ(done, total <= area) << script << error;
+        if (!done) {
+            EXPECT_NE(error.find(" short"), std::string::npos) << error;
+            continue;
+        }
+        ++inserted;
+        EXPECT_EQ(pointed_texts(table, out, pointers), expected) << script;
+    }
+    EXPECT_GT(inserted, 100) << "many scripts fit the space the strings used";
 }
 
 } // namespace
