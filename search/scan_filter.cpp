@@ -73,9 +73,12 @@ static inline void prefetch_ahead(const uint8_t* at) {
 // groups no offset survives, and one test skips the listing of all four blocks. Where
 // survivors are common (a text of one pair, or an image that matches it everywhere) that
 // test goes either way and costs more than it saves, so after BUSY_GROUPS groups with
-// survivors the rest of the chunk is listed block by block without it.
+// survivors the rest of the chunk is listed block by block without it, and so is the next
+// chunk from its start when this one listed BUSY_CHUNK offsets or more (Survivors::busy).
 constexpr uint32_t GROUP = 256;
 constexpr int BUSY_GROUPS = 4;
+// One offset in every other group on average.
+constexpr int BUSY_CHUNK = FILTER_CHUNK / GROUP / 2;
 
 // Defined for 0 as well (gives 63), so it can be used without testing the mask first.
 static inline int lowest_set_bit(uint64_t mask) {
@@ -147,6 +150,7 @@ static void filter_sse2(const uint8_t* data, uint32_t begin, int count, const Sc
                         block_mask_sse2<ONE_PAIR>(p, s + 48, difference0, difference1) << 48;
         append_mask(survivors->offsets, &listed, mask, s);
     }
+    survivors->busy = listed - survivors->count >= BUSY_CHUNK;
     survivors->count = listed;
     filter_portable(data, s, end, filter, survivors);
 }
@@ -181,7 +185,7 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
     int listed = survivors->count;
     int busy_groups = 0;
     uint32_t s = begin;
-    for (; end - s >= GROUP; s += GROUP) {
+    for (; !survivors->busy && end - s >= GROUP; s += GROUP) {
         uint64_t masks[GROUP / 64];
         uint64_t any = 0;
 #pragma GCC unroll 4
@@ -208,6 +212,7 @@ __attribute__((target("avx2"))) static void filter_avx2(const uint8_t* data, uin
                         block_mask_avx2<ONE_PAIR>(p, s + 32, difference0, difference1) << 32;
         append_mask(survivors->offsets, &listed, mask, s);
     }
+    survivors->busy = listed - survivors->count >= BUSY_CHUNK;
     survivors->count = listed;
     filter_portable(data, s, end, filter, survivors);
 }
@@ -239,7 +244,7 @@ filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& 
     int listed = survivors->count;
     int busy_groups = 0;
     uint32_t s = begin;
-    for (; end - s >= GROUP; s += GROUP) {
+    for (; !survivors->busy && end - s >= GROUP; s += GROUP) {
         uint64_t masks[GROUP / 64];
         uint64_t any = 0;
 #pragma GCC unroll 4
@@ -263,6 +268,7 @@ filter_avx512(const uint8_t* data, uint32_t begin, int count, const ScanFilter& 
         append_mask(survivors->offsets, &listed,
                     block_mask_avx512<ONE_PAIR>(p, s, difference0, difference1), s);
     }
+    survivors->busy = listed - survivors->count >= BUSY_CHUNK;
     survivors->count = listed;
     filter_portable(data, s, end, filter, survivors);
 }

@@ -42,6 +42,9 @@ constexpr int FILTER_CHUNK = 4096;
 struct Survivors {
     int count;
     uint32_t offsets[FILTER_CHUNK];
+    // Set by the filter when the chunk it listed was busy: the next chunk is then most likely
+    // busy too, and is listed block by block from its start without first testing groups.
+    bool busy = false;
 };
 
 // Lists, in ascending order, the start offsets among begin .. begin + count - 1
