@@ -1,8 +1,7 @@
 #include "search/utf8_text.h"
 
-// The length of a sequence from its first byte, and the smallest code point each length
-// may carry (anything below is an overlong form).
-static int sequence_length(uint8_t lead) {
+// The length of a sequence from its first byte, 0 for a byte that cannot begin one.
+static size_t sequence_length(uint8_t lead) {
     if (lead < 0x80) return 1;
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -10,27 +9,29 @@ static int sequence_length(uint8_t lead) {
     return 0;
 }
 
-bool decode_utf8(const std::string& bytes, std::vector<uint32_t>* code_points, size_t* bad_at) {
+size_t utf8_character_at(const std::string& bytes, size_t at, uint32_t* code_point) {
+    // The smallest code point each length may carry: anything below is an overlong form.
     static const uint32_t SMALLEST[5] = {0, 0, 0x80, 0x800, 0x10000};
+    const uint8_t lead = static_cast<uint8_t>(bytes[at]);
+    const size_t length = sequence_length(lead);
+    if (length == 0 || at + length > bytes.size()) return 0;
+    uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; k++) {
+        const uint8_t next = static_cast<uint8_t>(bytes[at + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    if (c < SMALLEST[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    *code_point = c;
+    return length;
+}
+
+bool decode_utf8(const std::string& bytes, std::vector<uint32_t>* code_points, size_t* bad_at) {
     code_points->clear();
-    size_t i = 0;
-    while (i < bytes.size()) {
-        uint8_t lead = static_cast<uint8_t>(bytes[i]);
-        int length = sequence_length(lead);
-        if (length == 0 || i + length > bytes.size()) {
-            *bad_at = i;
-            return false;
-        }
-        uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; k++) {
-            uint8_t next = static_cast<uint8_t>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                *bad_at = i;
-                return false;
-            }
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < SMALLEST[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    for (size_t i = 0; i < bytes.size();) {
+        uint32_t c;
+        const size_t length = utf8_character_at(bytes, i, &c);
+        if (length == 0) {
             *bad_at = i;
             return false;
         }

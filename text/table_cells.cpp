@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "search/utf8_text.h"
+
 namespace {
 
 // The characters of code page 437 codes 128..255, eight a row.
@@ -83,6 +85,6 @@ void table_cells(const TextTable& table, const uint8_t* bytes, size_t length, si
 std::string cells_utf8(const uint8_t* cells, size_t length) {
     std::string text;
     for (size_t k = 0; k < length; k++)
-        append_utf8(unicode_from_cp437(cells[k]), &text);
+        append_utf8(&text, unicode_from_cp437(cells[k]));
     return text;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fileio/file_io.h"
+#include "search/utf8_text.h"
 
 namespace {
 
@@ -41,39 +42,15 @@ bool utf16_to_utf8(const std::string& bytes, size_t start, bool big_endian, std:
             return false;
         }
         if (code == '\n') line++;
-        append_utf8(code, text);
+        append_utf8(text, code);
     }
     return true;
 }
 
-// Length of the UTF-8 character at text[at], 0 when the bytes there are not one.
-size_t utf8_length(const std::string& text, size_t at) {
-    const uint8_t lead = uint8_t(text[at]);
-    size_t length;
-    uint32_t code, minimum;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (size_t k = 1; k < length; k++) {
-        const uint8_t next = uint8_t(text[at + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = code << 6 | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
 bool is_utf8(const std::string& text) {
     for (size_t at = 0; at < text.size();) {
-        const size_t length = utf8_length(text, at);
+        uint32_t code;
+        const size_t length = utf8_character_at(text, at, &code);
         if (length == 0) return false;
         at += length;
     }
@@ -141,24 +118,6 @@ std::string key_hex(const std::string& key) {
 }
 
 } // namespace
-
-void append_utf8(uint32_t code, std::string* out) {
-    if (code < 0x80) {
-        out->push_back(char(code));
-    } else if (code < 0x800) {
-        out->push_back(char(0xC0 | (code >> 6)));
-        out->push_back(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out->push_back(char(0xE0 | (code >> 12)));
-        out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out->push_back(char(0xF0 | (code >> 18)));
-        out->push_back(char(0x80 | ((code >> 12) & 0x3F)));
-        out->push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (code & 0x3F)));
-    }
-}
 
 bool parse_text_table(const std::string& bytes, TextTable* table,
                       std::vector<TableWarning>* warnings, std::string* error) {

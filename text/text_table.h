@@ -43,9 +43,6 @@ struct TextTable {
     int line_break_entry = -1; // the first line break, -1 for none
 };
 
-// Appends a Unicode character (up to U+10FFFF) in UTF-8.
-void append_utf8(uint32_t code, std::string* out);
-
 // Reads a table file's bytes. False with "line N: ..." in *error for a key given twice, a bad
 // hex key or text that is not UTF-8 / UTF-16; lines of an unknown form are skipped with a
 // warning each. Blank lines are skipped silently.
