@@ -70,9 +70,8 @@ inline ToolRun run_tool_to(const std::string& out_path, const std::string& err_p
     }
     posix_spawn_file_actions_destroy(&actions);
     // A device such as /dev/full is not read back: it reads as endless zeros.
-    std::vector<uint8_t> out = std::filesystem::is_regular_file(out_path)
-                                   ? read_file(out_path)
-                                   : std::vector<uint8_t>();
+    std::vector<uint8_t> out =
+        std::filesystem::is_regular_file(out_path) ? read_file(out_path) : std::vector<uint8_t>();
     std::vector<uint8_t> err = read_file(err_path);
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
