@@ -342,23 +342,38 @@ std::string read_line(const Screenshot& shot, int y, Rgb fg) {
     return text;
 }
 
-std::optional<Point> find_text(const Screenshot& shot, const std::string& text, Rgb fg) {
+namespace {
+
+bool text_at(const Screenshot& shot, const std::string& text, Rgb fg, int x, int y) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* glyph = app_font_glyph((unsigned char)text[i]);
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                bool set = shot.at(x + 8 * int(i) + c, y + r) == fg;
+                if (set != bool(glyph[r] & (0x80 >> c))) return false;
+            }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Point> find_text(const Screenshot& shot, const std::string& text, Rgb fg,
+                               int from_y) {
     if (text.empty()) return std::nullopt;
     const int n = int(text.size());
-    for (int y = 0; y + 8 <= shot.height; ++y) {
-        for (int x = 0; x + 8 * n <= shot.width; ++x) {
-            bool match = true;
-            for (int i = 0; i < n && match; ++i) {
-                const uint8_t* glyph = app_font_glyph((unsigned char)text[size_t(i)]);
-                for (int r = 0; r < 8 && match; ++r)
-                    for (int c = 0; c < 8 && match; ++c) {
-                        bool set = shot.at(x + 8 * i + c, y + r) == fg;
-                        match = set == bool(glyph[r] & (0x80 >> c));
-                    }
-            }
-            if (match) return Point{x, y};
-        }
-    }
+    for (int y = std::max(from_y, 0); y + 8 <= shot.height; ++y)
+        for (int x = 0; x + 8 * n <= shot.width; ++x)
+            if (text_at(shot, text, fg, x, y)) return Point{x, y};
+    return std::nullopt;
+}
+
+std::optional<Point> find_lowest_text(const Screenshot& shot, const std::string& text, Rgb fg) {
+    if (text.empty()) return std::nullopt;
+    const int n = int(text.size());
+    for (int y = shot.height - 8; y >= 0; --y)
+        for (int x = 0; x + 8 * n <= shot.width; ++x)
+            if (text_at(shot, text, fg, x, y)) return Point{x, y};
     return std::nullopt;
 }
 

@@ -80,9 +80,14 @@ std::string read_line(const Screenshot& shot, int y, Rgb fg);
 struct Point {
     int x, y;
 };
-// The top-left pixel of the first place (top to bottom, left to right) where `text` is drawn in
-// `fg`; used for boxes the library centres itself (alerts, the file selector).
-std::optional<Point> find_text(const Screenshot& shot, const std::string& text, Rgb fg);
+// The top-left pixel of the first place (top to bottom, left to right, from pixel row `from_y`
+// on) where `text` is drawn in `fg`; used for boxes the library centres itself (alerts, the file
+// selector).
+std::optional<Point> find_text(const Screenshot& shot, const std::string& text, Rgb fg,
+                               int from_y = 0);
+// As find_text, but the lowest place (bottom to top): a dialog's buttons lie below any path it
+// shows, and a path may hold a button's label.
+std::optional<Point> find_lowest_text(const Screenshot& shot, const std::string& text, Rgb fg);
 
 // ---- Files and processes ----
 

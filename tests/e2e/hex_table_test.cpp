@@ -116,17 +116,21 @@ TEST(HexViewTable, ShowsTheTablesTextAndASecondPressTheBasesAgain) {
 TEST(HexViewTable, ARefusedTableIsReportedWithItsLine) {
     SessionOptions options;
     options.files = {{"dialogue.rom", dialogue_rom()},
-                     {"bad.tbl", "80=A\n81=B\n80=C\n"},
                      {"Vandrel2.ini", settings_file("dialogue.rom", "Sword")}};
     Session session(options);
     ASSERT_TRUE(session.start());
+    // In a folder named as the selector's button: the path shown above the button reads "OK"
+    // too, and the press must still find the button.
+    const std::string folder = session.work_file("OK");
+    ASSERT_TRUE(make_dir(folder));
+    ASSERT_TRUE(write_file(folder + "/bad.tbl", "80=A\n81=B\n80=C\n"));
     ASSERT_TRUE(open_main_screen(session));
     ASSERT_TRUE(press_button(session, HEX_VIEW_BUTTON));
     ASSERT_TRUE(wait_for_alert(session, {"Warning:", "No Result Selected or", "no file loaded."},
                                "Who Cares?"));
     ASSERT_TRUE(dismiss_alert(session, "No Result Selected or"));
     ASSERT_TRUE(session.wait_until(hex_view_shown, "the hex view"));
-    ASSERT_TRUE(choose_table(session, session.work_dir() + "/", session.work_file("bad.tbl")));
+    ASSERT_TRUE(choose_table(session, session.work_dir() + "/", folder + "/bad.tbl"));
     EXPECT_TRUE(wait_for_alert(
         session, {"The table cannot be read:", "line 3: key 80 is given twice (first on line 1)"},
         "OK"));

@@ -184,8 +184,7 @@ inline bool wait_for_alert(Session& session, const std::vector<std::string>& lin
             std::optional<Point> line = find_text(shot, lines[i], white());
             if (!line || line->y != first->y + 8 * int(i)) return false;
         }
-        std::optional<Point> label = find_text(shot, button, white());
-        return label && label->y > first->y + 8 * int(lines.size() - 1);
+        return find_text(shot, button, white(), first->y + 8 * int(lines.size())).has_value();
     };
     std::string what = "an alert \"" + lines[0] + "\"";
     for (size_t i = 1; i < lines.size(); ++i)
@@ -281,9 +280,10 @@ inline bool type_into_file_selector(Session& session, const std::string& shown_p
 }
 
 // Presses the selector's button labelled `label` ("OK", "Cancel"), held until it is drawn
-// pressed: filled white from two pixels above its label on.
+// pressed: filled white from two pixels above its label on. The buttons are the selector's
+// lowest row; the path above them may hold the same letters.
 inline bool press_selector_button(Session& session, const std::string& label) {
-    std::optional<Point> where = find_text(session.shot(), label, white());
+    std::optional<Point> where = find_lowest_text(session.shot(), label, white());
     if (!where) {
         ADD_FAILURE() << "the file selector has no button \"" << label << "\"";
         return false;
