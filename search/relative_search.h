@@ -31,6 +31,11 @@ struct MatchBases {
     int digit_base; // byte for '1', 0..247, or NO_BASE
 };
 
+struct FoundMatch {
+    uint32_t offset;
+    MatchBases bases;
+};
+
 // Called for each accepted offset in ascending order; returning false ends the scan.
 typedef bool (*MatchSink)(void* context, uint32_t offset, const MatchBases& bases);
 

@@ -86,17 +86,15 @@ static inline int lowest_set_bit(uint64_t mask) {
 }
 
 // Appends the offsets whose bits are set in mask (bit i for offset s + i), for a block of
-// 64 offsets. Nearly every mask is empty or holds one bit, so two entries are written
-// unconditionally and counted only when they exist: the usual case takes no branch that
-// depends on the image. Both writes stay inside the list, as at most the offsets before
-// this block were listed so far.
+// 64 offsets. Nearly every mask is empty or holds one bit (even a text of one pair leaves
+// one offset in 256), so one entry is written unconditionally and counted only when it
+// exists: the usual case takes no branch that depends on the image, and the loop for a
+// second bit is rarely entered. The write stays inside the list, as at most the offsets
+// before this block were listed so far.
 static inline void append_mask(uint32_t* offsets, int* count, uint64_t mask, uint32_t s) {
-    uint32_t* slot = offsets + *count;
-    uint64_t rest = mask & (mask - 1);
-    slot[0] = s + lowest_set_bit(mask);
-    slot[1] = s + lowest_set_bit(rest);
-    *count += (mask != 0) + (rest != 0);
-    for (rest &= rest - 1; rest != 0; rest &= rest - 1)
+    offsets[*count] = s + lowest_set_bit(mask);
+    *count += mask != 0;
+    for (uint64_t rest = mask & (mask - 1); __builtin_expect(rest != 0, 0); rest &= rest - 1)
         offsets[(*count)++] = s + lowest_set_bit(rest);
 }
 

@@ -62,11 +62,6 @@ uint64_t scan_start_count(const RomView& rom, const TextAnalysis& analysis);
 bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
                          uint64_t first, uint64_t end, MatchSink sink, void* context);
 
-struct FoundMatch {
-    uint32_t offset;
-    MatchBases bases;
-};
-
 // relative_scan_range that appends the matches to a list instead of handing them on one by one,
 // and ends (returning false) once stop is set.
 bool relative_scan_range_held(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,

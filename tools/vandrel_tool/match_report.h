@@ -6,11 +6,6 @@
 #include "rom/rom_view.h"
 #include "search/relative_search.h"
 
-struct FoundMatch {
-    uint32_t offset;
-    MatchBases bases;
-};
-
 // Match number n (1 for the first) in the order of the result list, counting on past the
 // MAX_MATCHES it keeps. False when there are fewer; *count then says how many there are.
 bool find_nth_match(const RomView& rom, const TextAnalysis& analysis, uint64_t n, FoundMatch* found,
