@@ -152,7 +152,7 @@ static bool match_at(const uint8_t* data, uint32_t s, const ExactRule& rule, Mat
 // written and counted only when it passes. The rule is copied into locals first: the stores
 // into found could otherwise be taken to change it, and it would be read again every time.
 static int keep_in_range(const uint8_t* data, const RangeRule& rule, const Survivors& survivors,
-                         FoundMatch* found) {
+                         HeldMatch* found) {
     const int anchor0 = rule.anchor[0], anchor1 = rule.anchor[1], anchor2 = rule.anchor[2];
     const int16_t *base_of0 = rule.base_of[0], *base_of1 = rule.base_of[1],
                   *base_of2 = rule.base_of[2];
@@ -163,7 +163,7 @@ static int keep_in_range(const uint8_t* data, const RangeRule& rule, const Survi
         const uint8_t* p = data + s;
         const int base0 = base_of0[p[anchor0]], base1 = base_of1[p[anchor1]],
                   base2 = base_of2[p[anchor2]];
-        found[kept] = {s, {base0, base1, base2}};
+        found[kept] = {s, {uint8_t(base0), uint8_t(base1), uint8_t(base2)}};
         kept += ((base0 | base1 | base2) & OUT_OF_RANGE) == 0;
     }
     return kept;
@@ -177,11 +177,14 @@ uint64_t scan_start_count(const RomView& rom, const TextAnalysis& analysis) {
 
 // The survivors that pass the exact rule, written to found in order; returns how many.
 static int keep_exact(const uint8_t* data, const ExactRule& rule, const Survivors& survivors,
-                      FoundMatch* found) {
+                      HeldMatch* found) {
     int kept = 0;
     for (int i = 0; i < survivors.count; i++) {
         const uint32_t s = survivors.offsets[i];
-        if (match_at(data, s, rule, &found[kept].bases)) found[kept++].offset = s;
+        MatchBases bases;
+        if (match_at(data, s, rule, &bases))
+            found[kept++] = {s, {uint8_t(bases.lower_base), uint8_t(bases.upper_base),
+                                 uint8_t(bases.digit_base)}};
     }
     return kept;
 }
@@ -197,7 +200,7 @@ static bool scan_chunks(ScanEngine engine, const RomView& rom, const TextAnalysi
     ExactRule rule;
     build_exact_rule(analysis, &rule);
     std::unique_ptr<Survivors> survivors(new Survivors);
-    std::unique_ptr<FoundMatch[]> found(new FoundMatch[FILTER_CHUNK]);
+    std::unique_ptr<HeldMatch[]> found(new HeldMatch[FILTER_CHUNK]);
     for (uint64_t begin = first; begin < end; begin += FILTER_CHUNK) {
         int count = static_cast<int>(std::min<uint64_t>(FILTER_CHUNK, end - begin));
         filter_offsets(engine, rom.data, static_cast<uint32_t>(begin), count, filter,
@@ -213,9 +216,10 @@ static bool scan_chunks(ScanEngine engine, const RomView& rom, const TextAnalysi
 bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
                          uint64_t first, uint64_t end, MatchSink sink, void* context) {
     return scan_chunks(engine, rom, analysis, first, end,
-                       [sink, context](const FoundMatch* matches, int count) {
+                       [sink, context, &analysis](const HeldMatch* matches, int count) {
                            for (int i = 0; i < count; i++) {
-                               if (!sink(context, matches[i].offset, matches[i].bases))
+                               if (!sink(context, matches[i].offset,
+                                         held_bases(matches[i], analysis)))
                                    return false;
                            }
                            return true;
@@ -223,10 +227,10 @@ bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalys
 }
 
 bool relative_scan_range_held(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
-                              uint64_t first, uint64_t end, std::vector<FoundMatch>* held,
+                              uint64_t first, uint64_t end, std::vector<HeldMatch>* held,
                               const std::atomic<bool>& stop) {
     return scan_chunks(engine, rom, analysis, first, end,
-                       [held, &stop](const FoundMatch* matches, int count) {
+                       [held, &stop](const HeldMatch* matches, int count) {
                            held->insert(held->end(), matches, matches + count);
                            return !stop.load(std::memory_order_relaxed);
                        });

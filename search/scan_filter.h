@@ -62,10 +62,28 @@ uint64_t scan_start_count(const RomView& rom, const TextAnalysis& analysis);
 bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
                          uint64_t first, uint64_t end, MatchSink sink, void* context);
 
+// A match as the scan holds it until the sink takes it: 8 bytes where FoundMatch takes 16.
+// A short text can have a match every few hundred bytes, and a helper thread's list of them
+// is read back by the calling thread from the other core's cache: half the bytes, half that
+// cost. The base of a class the text has no member of is not held: it is NO_BASE in every
+// match.
+struct HeldMatch {
+    uint32_t offset;
+    uint8_t bases[CLASS_COUNT]; // in class order
+};
+
+// The bases of a match held for the text analysed as `analysis`.
+inline MatchBases held_bases(const HeldMatch& match, const TextAnalysis& analysis) {
+    auto base = [&](int k) {
+        return analysis.anchor[k] == NO_ANCHOR ? NO_BASE : int(match.bases[k]);
+    };
+    return {base(CLASS_LOWER), base(CLASS_UPPER), base(CLASS_DIGIT)};
+}
+
 // relative_scan_range that appends the matches to a list instead of handing them on one by one,
 // and ends (returning false) once stop is set.
 bool relative_scan_range_held(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
-                              uint64_t first, uint64_t end, std::vector<FoundMatch>* held,
+                              uint64_t first, uint64_t end, std::vector<HeldMatch>* held,
                               const std::atomic<bool>& stop);
 
 // relative_scan with a chosen engine on the calling thread alone, so that tests and the

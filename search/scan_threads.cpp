@@ -17,7 +17,7 @@ constexpr uint64_t AHEAD_PER_THREAD = 4;
 
 // A segment's matches, waiting for their turn at the sink.
 struct HeldSegment {
-    std::vector<FoundMatch> matches;
+    std::vector<HeldMatch> matches;
     bool done = false; // under SharedScan::mutex
 };
 
@@ -85,8 +85,9 @@ bool run_caller(SharedScan* scan, MatchSink sink, void* context) {
         HeldSegment& held = scan->held[segment % scan->held.size()];
         if (held.done) {
             lock.unlock();
-            for (const FoundMatch& match : held.matches) {
-                if (!sink(context, match.offset, match.bases)) return false;
+            for (const HeldMatch& match : held.matches) {
+                if (!sink(context, match.offset, held_bases(match, *scan->analysis)))
+                    return false;
             }
             lock.lock();
             held.done = false;
