@@ -191,7 +191,7 @@ static int keep_exact(const uint8_t* data, const ExactRule& rule, const Survivor
 
 // Tries start offsets first .. end - 1 a chunk at a time: the filter narrows them down, then
 // the exact rule decides, or the bases' ranges when the pairs hold every difference. Each
-// chunk's matches go to take(matches, count); false from it ends the scan.
+// chunk's matches, none perhaps, go to take(matches, count); false from it ends the scan.
 template <typename Take>
 static bool scan_chunks(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
                         uint64_t first, uint64_t end, Take take) {
@@ -208,7 +208,7 @@ static bool scan_chunks(ScanEngine engine, const RomView& rom, const TextAnalysi
         const int matches = rule.pairs_decide
                                 ? keep_in_range(rom.data, rule.ranges, *survivors, found.get())
                                 : keep_exact(rom.data, rule, *survivors, found.get());
-        if (matches > 0 && !take(found.get(), matches)) return false;
+        if (!take(found.get(), matches)) return false;
     }
     return true;
 }
@@ -228,11 +228,11 @@ bool relative_scan_range(ScanEngine engine, const RomView& rom, const TextAnalys
 
 bool relative_scan_range_held(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
                               uint64_t first, uint64_t end, std::vector<HeldMatch>* held,
-                              const std::atomic<bool>& stop) {
+                              bool (*between)(void* context), void* context) {
     return scan_chunks(engine, rom, analysis, first, end,
-                       [held, &stop](const HeldMatch* matches, int count) {
+                       [held, between, context](const HeldMatch* matches, int count) {
                            held->insert(held->end(), matches, matches + count);
-                           return !stop.load(std::memory_order_relaxed);
+                           return between(context);
                        });
 }
 

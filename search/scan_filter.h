@@ -81,10 +81,10 @@ inline MatchBases held_bases(const HeldMatch& match, const TextAnalysis& analysi
 }
 
 // relative_scan_range that appends the matches to a list instead of handing them on one by one,
-// and ends (returning false) once stop is set.
+// and calls between(context) after each chunk; ends (returning false) once that says false.
 bool relative_scan_range_held(ScanEngine engine, const RomView& rom, const TextAnalysis& analysis,
                               uint64_t first, uint64_t end, std::vector<HeldMatch>* held,
-                              const std::atomic<bool>& stop);
+                              bool (*between)(void* context), void* context);
 
 // relative_scan with a chosen engine on the calling thread alone, so that tests and the
 // benchmark can compare them.

@@ -127,6 +127,27 @@ TEST(SharedScan, ASinkThatSaysStopIsNotCalledAgain) {
     }
 }
 
+// Segments of several chunks and a match every 16 bytes or so: while the calling thread scans
+// a segment ahead, a helper's segment becomes ready, and the calling thread hands on its
+// matches in portions between its own chunks, then the rest whole.
+TEST(SharedScan, MatchesHandedOnBetweenChunksKeepTheirOrder) {
+    std::mt19937 rng(4242);
+    TextAnalysis analysis;
+    analyse_text("ab", &analysis);
+    ShiftedImage image(busy_image(size_t(1) << 21, "ab", rng), 5);
+    const std::vector<Found> expected = plain_scan(image.view, analysis);
+    for (int round = 0; round < 4; round++) {
+        for (uint64_t segment : {uint64_t(4 * FILTER_CHUNK), uint64_t(16 * FILTER_CHUNK + 5)}) {
+            for (int threads = 2; threads <= 3; threads++) {
+                Collector shared;
+                relative_scan_shared({best_scan_engine(), threads, segment}, image.view,
+                                     analysis, collect, &shared);
+                ASSERT_EQ(expected, shared.found) << threads << " threads, segment " << segment;
+            }
+        }
+    }
+}
+
 TEST(SharedScan, LargeImagesUseEveryCoreAndSmallOnesOne) {
     const int cores = std::max(1, std::min<int>(4, std::thread::hardware_concurrency()));
     EXPECT_EQ(1, default_scan_plan(SHARED_SCAN_MIN_SIZE - 1).threads);
