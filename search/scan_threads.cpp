@@ -57,8 +57,7 @@ bool keep_scanning(void* context) {
 
 // Scans a segment into its place in `held`, calling between(context) after each chunk. False
 // when that said stop.
-bool scan_segment_held(SharedScan* scan, uint64_t segment, bool (*between)(void*),
-                       void* context) {
+bool scan_segment_held(SharedScan* scan, uint64_t segment, bool (*between)(void*), void* context) {
     const uint64_t first = segment * scan->segment_starts;
     const uint64_t end = std::min(scan->starts, first + scan->segment_starts);
     HeldSegment& held = held_for(scan, segment);
@@ -112,8 +111,7 @@ bool hand_on(Handing* handing) {
         handing->budget -= portion;
         for (; handing->at < end; handing->at++) {
             const HeldMatch& match = matches[handing->at];
-            if (!handing->sink(handing->context, match.offset,
-                               held_bases(match, *scan->analysis)))
+            if (!handing->sink(handing->context, match.offset, held_bases(match, *scan->analysis)))
                 return false;
         }
         if (handing->at < matches.size()) return true;
@@ -163,8 +161,7 @@ bool run_caller(SharedScan* scan, MatchSink sink, void* context) {
                 scan->handed_on++;
                 scan->changed.notify_all();
             } else {
-                if (!scan_segment_held(scan, taken, hand_on_between_chunks, &handing))
-                    return false;
+                if (!scan_segment_held(scan, taken, hand_on_between_chunks, &handing)) return false;
                 lock.lock();
             }
         } else {

@@ -140,8 +140,8 @@ TEST(SharedScan, MatchesHandedOnBetweenChunksKeepTheirOrder) {
         for (uint64_t segment : {uint64_t(4 * FILTER_CHUNK), uint64_t(16 * FILTER_CHUNK + 5)}) {
             for (int threads = 2; threads <= 3; threads++) {
                 Collector shared;
-                relative_scan_shared({best_scan_engine(), threads, segment}, image.view,
-                                     analysis, collect, &shared);
+                relative_scan_shared({best_scan_engine(), threads, segment}, image.view, analysis,
+                                     collect, &shared);
                 ASSERT_EQ(expected, shared.found) << threads << " threads, segment " << segment;
             }
         }
