@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -31,8 +30,7 @@ struct SharedScan {
     const RomView* rom;
     const TextAnalysis* analysis;
     uint64_t starts, segment_starts, segments;
-    std::unique_ptr<HeldSegment[]> held; // segment k waits in held[k % held_count]
-    uint64_t held_count;
+    std::vector<HeldSegment> held; // segment k waits in held[k % held.size()]
     std::mutex mutex;
     std::condition_variable changed;
     uint64_t next = 0;      // under mutex: the first segment no thread has taken
@@ -43,12 +41,18 @@ struct SharedScan {
 };
 
 HeldSegment& held_for(SharedScan* scan, uint64_t segment) {
-    return scan->held[segment % scan->held_count];
+    return scan->held[segment % scan->held.size()];
+}
+
+// The start offsets of a segment: first .. end - 1.
+void segment_starts(const SharedScan& scan, uint64_t segment, uint64_t* first, uint64_t* end) {
+    *first = segment * scan.segment_starts;
+    *end = std::min(scan.starts, *first + scan.segment_starts);
 }
 
 // Called with the mutex held: the next segment, when there is one and room to hold it.
 bool may_take(const SharedScan& scan) {
-    return scan.next < scan.segments && scan.next < scan.handed_on + scan.held_count;
+    return scan.next < scan.segments && scan.next < scan.handed_on + scan.held.size();
 }
 
 bool keep_scanning(void* context) {
@@ -58,8 +62,8 @@ bool keep_scanning(void* context) {
 // Scans a segment into its place in `held`, calling between(context) after each chunk. False
 // when that said stop.
 bool scan_segment_held(SharedScan* scan, uint64_t segment, bool (*between)(void*), void* context) {
-    const uint64_t first = segment * scan->segment_starts;
-    const uint64_t end = std::min(scan->starts, first + scan->segment_starts);
+    uint64_t first, end;
+    segment_starts(*scan, segment, &first, &end);
     HeldSegment& held = held_for(scan, segment);
     held.matches.clear();
     if (!relative_scan_range_held(scan->engine, *scan->rom, *scan->analysis, first, end,
@@ -152,8 +156,8 @@ bool run_caller(SharedScan* scan, MatchSink sink, void* context) {
             lock.unlock();
             if (taken == segment) {
                 // Its turn already: straight into the sink.
-                const uint64_t first = taken * scan->segment_starts;
-                const uint64_t end = std::min(scan->starts, first + scan->segment_starts);
+                uint64_t first, end;
+                segment_starts(*scan, taken, &first, &end);
                 if (!relative_scan_range(scan->engine, *scan->rom, *scan->analysis, first, end,
                                          sink, context))
                     return false;
@@ -204,8 +208,8 @@ void relative_scan_shared(const ScanPlan& plan, const RomView& rom, const TextAn
         relative_scan_range(plan.engine, rom, analysis, 0, scan.starts, sink, context);
         return;
     }
-    scan.held_count = AHEAD_PER_THREAD * threads;
-    scan.held.reset(new HeldSegment[scan.held_count]);
+    // Built at its size: a HeldSegment, holding an atomic, cannot be moved.
+    scan.held = std::vector<HeldSegment>(AHEAD_PER_THREAD * threads);
     std::vector<std::thread> helpers;
     try {
         for (int helper = 1; helper < threads; helper++)
